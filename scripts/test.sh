@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a Debug build with ASan and UBSan, and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+build="${TF_BUILD_DIR:-$root/build/test}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTF_SANITIZE=ON -DTF_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 300
