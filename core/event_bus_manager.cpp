@@ -2,27 +2,41 @@
 
 #include <algorithm>
 
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+
 namespace tf {
 
-std::unique_ptr<EventBusManager> EventBusManager::_instance;
+Handle<EventBusManager> EventBusManager::_instance;
 
 EventBusManager* EventBusManager::instance() {
-  if (!_instance) {
-    _instance.reset(new EventBusManager());
+  if (auto* bus = _instance.get()) {
+    return bus;
   }
-  return _instance.get();
-}
-
-void EventBusManager::destroyInstance() {
-  if (_instance) {
-    // A publish still running over a snapshot must not call anything once the bus is gone.
-    for (auto& [type, list] : _instance->eventDictionary) {
-      for (auto& entry : list) {
-        entry->subscribed = false;
+  for (Node* root : {World::sceneRoot(), World::persistentRoot()}) {
+    for (auto* bus : root->getComponentsInChildren<EventBusManager>()) {
+      if (bus->isActiveAndEnabled()) {
+        _instance = Handle<EventBusManager>(bus);
+        World::dontDestroyOnLoad(bus->node());
+        return bus;
       }
     }
   }
-  _instance.reset();
+  log::error("EventBusManager: one active event-bus component is needed in the scene");
+  return nullptr;
+}
+
+void EventBusManager::forgetInstance() { _instance.reset(); }
+
+void EventBusManager::onDestroy() {
+  // A publish still running over a snapshot must not call anything once the bus is gone.
+  for (auto& [type, list] : eventDictionary) {
+    for (auto& entry : list) {
+      entry->subscribed = false;
+    }
+  }
+  eventDictionary.clear();
 }
 
 EventBusManager::ListenerId EventBusManager::subscribe(EvtType eventType, Listener listener,
@@ -31,6 +45,9 @@ EventBusManager::ListenerId EventBusManager::subscribe(EvtType eventType, Listen
     return 0;
   }
   auto* bus = instance();
+  if (!bus) {
+    return 0;
+  }
   auto entry = std::make_shared<Entry>();
   entry->id = bus->nextId_++;
   entry->listener = std::move(listener);
@@ -45,11 +62,12 @@ EventBusManager::ListenerId EventBusManager::subscribe(EvtType eventType, Listen
 }
 
 void EventBusManager::unSubscribe(EvtType eventType, ListenerId id) {
-  if (!_instance) {
+  auto* bus = _instance.get();
+  if (!bus) {
     return;
   }
-  auto it = _instance->eventDictionary.find(eventType);
-  if (it == _instance->eventDictionary.end()) {
+  auto it = bus->eventDictionary.find(eventType);
+  if (it == bus->eventDictionary.end()) {
     return;
   }
   std::erase_if(it->second, [id](const auto& e) {
@@ -63,6 +81,9 @@ void EventBusManager::unSubscribe(EvtType eventType, ListenerId id) {
 
 void EventBusManager::publishEvent(EvtType eventType) {
   auto* bus = instance();
+  if (!bus) {
+    return;
+  }
   auto it = bus->eventDictionary.find(eventType);
   if (it == bus->eventDictionary.end()) {
     return;

@@ -1,13 +1,16 @@
 #pragma once
-// The event bus: listeners subscribe to an event type and are called, in subscription order,
-// when it is published. Events carry no data. A publish runs over a snapshot of the listeners,
-// so a handler may subscribe or unsubscribe; one unsubscribed mid-publish is not called.
+// The event bus, a component of the first scene that survives scene loads: listeners subscribe
+// to an event type and are called, in subscription order, when it is published. Events carry no
+// data. A publish runs over a snapshot of the listeners, so a handler may subscribe or
+// unsubscribe; one unsubscribed mid-publish is not called.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/component.h"
 
 namespace tf {
 
@@ -24,27 +27,31 @@ enum class EvtType {
   ReturnFromBackground = 9,
 };
 
-class EventBusManager {
+class EventBusManager : public Component {
  public:
   using Listener = std::function<void()>;
   // Names one subscription for unSubscribe; 0 names none.
   using ListenerId = std::uint64_t;
 
-  // The bus, created on the first read.
+  // The bus: the one found before while it lives, else the first active bus component of the
+  // loaded scenes (kept across scene loads from then on), else null with an error logged.
   static EventBusManager* instance();
-  // Ends the bus (shut-down); later unsubscribes do nothing, a later read makes a new bus.
-  static void destroyInstance();
+  // Forgets the found bus (test reset); the next read looks again.
+  static void forgetInstance();
 
   // Appends the listener. With an owner (an Object's life token) the listener is dropped
   // once the owner is gone.
   static ListenerId subscribe(EvtType eventType, Listener listener,
                               std::optional<std::weak_ptr<void>> owner = std::nullopt);
-  // Removes the subscription; does nothing when there is no bus or no such listener.
+  // Removes the subscription; does nothing (and looks nothing up) when no bus was found yet or
+  // the found one is gone, and when there is no such listener.
   static void unSubscribe(EvtType eventType, ListenerId id);
   static void publishEvent(EvtType eventType);
 
   // Live listeners of a type.
   size_t listenerCount(EvtType eventType) const;
+
+  void onDestroy() override;
 
  private:
   struct Entry {
@@ -59,7 +66,7 @@ class EventBusManager {
   std::map<EvtType, std::vector<std::shared_ptr<Entry>>> eventDictionary;
   ListenerId nextId_ = 1;
 
-  static std::unique_ptr<EventBusManager> _instance;
+  static Handle<EventBusManager> _instance;
 };
 
 }  // namespace tf

@@ -152,8 +152,8 @@ void Globals::resetAll() {
   resetGlobalFields();
   UIGlobals::reset();
   Constants::reset();
-  EventBusManager::destroyInstance();
-  SchedulerManager::instance().clear();
+  EventBusManager::forgetInstance();
+  SchedulerManager::clear();
 }
 
 }  // namespace tf

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/node.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace tf {
@@ -23,9 +25,22 @@ std::string typeName(const std::type_info& type) {
 
 }  // namespace
 
-SchedulerManager& SchedulerManager::instance() {
-  static SchedulerManager scheduler;
-  return scheduler;
+void SchedulerManager::awake() {
+  if (instance_ && instance_.get() != this) {
+    node()->destroy();
+    return;
+  }
+  instance_ = Handle<SchedulerManager>(this);
+  node()->setName("SchedulerManager");
+  World::dontDestroyOnLoad(node());
+  runPass();
+  nextPass_ = Clock::monotonic() + 1.0;
+}
+
+void SchedulerManager::onDestroy() {
+  if (instance_.get() == this) {
+    instance_.reset();
+  }
 }
 
 void SchedulerManager::addNewEvent(std::function<void()> action, double intervalInSec,
@@ -47,9 +62,7 @@ void SchedulerManager::addNewEvent(std::function<void()> action, double interval
 }
 
 void SchedulerManager::tick() {
-  const double now = Clock::monotonic();
-  if (!started_ || now >= nextPass_) {
-    started_ = true;
+  if (Clock::monotonic() >= nextPass_) {
     runPass();
     nextPass_ = Clock::monotonic() + 1.0;
   }
@@ -100,8 +113,7 @@ void SchedulerManager::runPass() {
 
 void SchedulerManager::clear() {
   items_.clear();
-  started_ = false;
-  nextPass_ = 0;
+  instance_.reset();
 }
 
 }  // namespace tf

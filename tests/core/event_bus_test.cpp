@@ -5,15 +5,29 @@
 
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "platform/log.h"
+#include "platform/node.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 
 namespace tf {
 namespace {
 
 class EventBusTest : public ::testing::Test {
  protected:
-  void SetUp() override { Globals::resetAll(); }
-  void TearDown() override { Globals::resetAll(); }
+  void SetUp() override {
+    World::reset();
+    Globals::resetAll();
+    World::registerScene("Splash", 0, [](Node& root) {
+      Node::create("EventBusManager", &root)->addComponent<EventBusManager>();
+    });
+    World::registerScene("Game", 1, [](Node&) {});
+    World::loadSceneNow("Splash");
+  }
+  void TearDown() override {
+    World::reset();
+    Globals::resetAll();
+  }
   std::string calls;
 };
 
@@ -68,18 +82,43 @@ TEST_F(EventBusTest, ListenerOfADestroyedOwnerIsDropped) {
   EXPECT_EQ(EventBusManager::instance()->listenerCount(EvtType::OnInterstitialClosed), 0u);
 }
 
-TEST_F(EventBusTest, UnsubscribingAfterTheBusIsGoneDoesNothing) {
-  auto id = EventBusManager::subscribe(EvtType::ThemeChange, [this] { calls += "a"; });
-  EventBusManager::destroyInstance();
-  EventBusManager::unSubscribe(EvtType::ThemeChange, id);
-  EventBusManager::publishEvent(EvtType::ThemeChange);  // a new, empty bus
+TEST_F(EventBusTest, BusFoundOnceSurvivesSceneLoads) {
+  EventBusManager::subscribe(EvtType::ThemeChange, [this] { calls += "a"; });
+  World::loadSceneNow("Game");
+  EventBusManager::publishEvent(EvtType::ThemeChange);
+  EXPECT_EQ(calls, "a");
+}
+
+TEST_F(EventBusTest, WithoutABusEverythingIsLostAndLogged) {
+  World::reset();
+  Globals::resetAll();
+  std::string errors;
+  log::setSink([&](log::Level level, std::string_view m) {
+    if (level == log::Level::Error) errors += m;
+  });
+  EXPECT_EQ(EventBusManager::subscribe(EvtType::ThemeChange, [this] { calls += "a"; }), 0u);
+  EventBusManager::publishEvent(EvtType::ThemeChange);
+  log::setSink(nullptr);
   EXPECT_EQ(calls, "");
+  EXPECT_NE(errors.find("event-bus component is needed"), std::string::npos);
+}
+
+TEST_F(EventBusTest, UnsubscribingAfterTheBusIsDestroyedDoesNothing) {
+  auto id = EventBusManager::subscribe(EvtType::ThemeChange, [this] { calls += "a"; });
+  EventBusManager::instance()->node()->destroy();
+  std::string errors;
+  log::setSink([&](log::Level level, std::string_view m) {
+    if (level == log::Level::Error) errors += m;
+  });
+  EventBusManager::unSubscribe(EvtType::ThemeChange, id);
+  log::setSink(nullptr);
+  EXPECT_EQ(errors, "");  // no lookup, no error
 }
 
 TEST_F(EventBusTest, DestroyingTheBusInsideAHandlerStopsThatPublish) {
   EventBusManager::subscribe(EvtType::ThemeChange, [this] {
     calls += "a";
-    EventBusManager::destroyInstance();
+    EventBusManager::instance()->node()->destroy();
   });
   EventBusManager::subscribe(EvtType::ThemeChange, [this] { calls += "b"; });
   EventBusManager::publishEvent(EvtType::ThemeChange);
