@@ -36,21 +36,25 @@ void sweep() {
   if (g_updating) {
     return;
   }
-  auto dead = std::remove_if(g_entries.begin(), g_entries.end(), [](const Entry& e) {
-    return e.stopped || e.handle.done() || !ownerRuns(e);
-  });
   std::vector<Routine::Handle> frames;
-  for (auto it = dead; it != g_entries.end(); ++it) {
-    frames.push_back(it->handle);
+  std::vector<Entry> kept;
+  kept.reserve(g_entries.size());
+  for (auto& e : g_entries) {
+    if (e.stopped || e.handle.done() || !ownerRuns(e)) {
+      frames.push_back(e.handle);
+    } else {
+      kept.push_back(e);
+    }
   }
-  g_entries.erase(dead, g_entries.end());
+  if (frames.empty()) return;
+  g_entries = std::move(kept);
   // Destroy after the list is consistent: a frame's locals may stop other routines.
   for (auto h : frames) {
     h.destroy();
   }
 }
 
-// Resumes one routine; false when it has ended.
+// Resumes one routine.
 void step(size_t index) {
   Routine::Handle h = g_entries[index].handle;
   h.promise().wait = Routine::promise_type::Wait::None;
