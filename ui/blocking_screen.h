@@ -4,6 +4,7 @@
 #include "platform/component.h"
 #include "platform/node.h"
 #include "platform/object.h"
+#include "ui/screens_manager.h"
 
 namespace tf {
 
@@ -19,6 +20,9 @@ class BlockingScreen : public Component {
 
   void awake() override;
   void onDestroy() override;
+
+  // The layout: the message over the game background and the OK button.
+  static ScreenPrefab prefab();
 
  private:
   static inline Handle<BlockingScreen> _instance;

@@ -266,13 +266,13 @@ void ScreensManager::setupAds() {
 }
 
 bool ScreensManager::showBannerAd() {
-  if (!UiPlatform::adsOn || !UiPlatform::adsOn()) return false;
-  if (UiPlatform::showBanner) UiPlatform::showBanner();
+  if (!UiPlatform::adsEnabled()) return false;
+  UiPlatform::bannerShow();
   return true;
 }
 
 void ScreensManager::destroyBannerAd() {
-  if (UiPlatform::destroyBanner) UiPlatform::destroyBanner();
+  UiPlatform::bannerDestroy();
 }
 
 void ScreensManager::onBannerLoaded() {
@@ -280,7 +280,7 @@ void ScreensManager::onBannerLoaded() {
 }
 
 void ScreensManager::lateUpdate() {
-  if (!UiPlatform::backKeyDown || !UiPlatform::backKeyDown()) return;
+  if (!UiPlatform::backKey()) return;
   if (isScreenLocked) return;
   std::erase_if(screenStack_, [](const Handle<Node>& h) { return !h; });
   if (screenStack_.empty()) return;

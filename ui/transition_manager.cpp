@@ -1,9 +1,18 @@
 #include "ui/transition_manager.h"
 
 #include "platform/node.h"
+#include "platform/static_reset.h"
 #include "ui/ui_motion.h"
 
 namespace tf {
+namespace {
+
+const bool g_registered = [] {
+  StaticReset::add([] { TransitionManager::reset(); });
+  return true;
+}();
+
+}  // namespace
 
 void TransitionManager::setPosForDevice(float yPosOnScreen, float xPosOffScreen) {
   onScreenYPos = yPosOnScreen;

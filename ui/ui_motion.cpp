@@ -6,8 +6,9 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/main_loop.h"
 #include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/static_reset.h"
 #include "platform/time.h"
 
 namespace tf {
@@ -33,6 +34,7 @@ struct Tween {
 struct MotionState {
   std::vector<std::shared_ptr<Tween>> tweens;
   int nextId = 1;
+  bool installed = false;
 };
 
 MotionState& state() {
@@ -40,7 +42,14 @@ MotionState& state() {
   return s;
 }
 
+// Between tests every static returns to its start and the frame hook goes with the loop's.
+const bool g_registered = [] {
+  StaticReset::add([] { UiMotion::reset(); });
+  return true;
+}();
+
 int add(std::shared_ptr<Tween> t) {
+  UiMotion::install();
   t->id = state().nextId++;
   state().tweens.push_back(t);
   return t->id;
@@ -182,9 +191,15 @@ void UiMotion::tick(float seconds) {
 }
 
 void UiMotion::install() {
-  World::addHook(World::Phase::AfterUpdate, [] { tick(FrameTime::unscaledDeltaTime()); });
+  if (state().installed) return;
+  state().installed = true;
+  MainLoop::addHook(MainLoop::Stage::Tweens, [] { tick(FrameTime::unscaledDeltaTime()); });
+  MainLoop::addWakeSource([] { return state().tweens.empty() ? -1.0 : 0.0; });
 }
 
-void UiMotion::reset() { state().tweens.clear(); }
+void UiMotion::reset() {
+  state().tweens.clear();
+  state().installed = false;
+}
 
 }  // namespace tf

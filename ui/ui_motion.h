@@ -40,9 +40,10 @@ class UiMotion {
   static int delayedCall(float seconds, Done fn, const Object* owner = nullptr);
   static void cancelId(int id);
 
-  // The frame step; install() hooks it into the world's frame, after component updates.
+  // The frame step, hooked into the main loop's tween stage on first use.
   static void tick(float seconds);
   static void install();
+  // Drops every tween and the hook (the loop's hooks are dropped with it between tests).
   static void reset();
 };
 

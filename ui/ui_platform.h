@@ -1,7 +1,8 @@
 #pragma once
 // What the screens need from the device and from the layers above them, as replaceable
-// functions: the app wires the real ones (back key, display size, ad banner, store page,
-// quit), tests script them. Each has a harmless default.
+// functions. Left empty, the back key and display size are the engine's and quitting asks
+// the main loop; the layers above install the ad banner, the click sound and opening an
+// address. Tests script any of them.
 #include <functional>
 #include <string>
 
@@ -10,21 +11,24 @@
 namespace tf {
 
 struct UiPlatform {
-  // True during the frame in which the back key went down.
-  static inline std::function<bool()> backKeyDown;
-  // The display size in pixels.
-  static inline std::function<Vec2()> displaySize;
-  // The ad layer: ask for the bottom banner, take it away, and whether ads are on.
+  static inline std::function<bool()> backKeyDown;  // the back key went down in this frame
+  static inline std::function<Vec2()> displaySize;  // in pixels
+  static inline std::function<void()> playClickEffects;
   static inline std::function<void()> showBanner;
   static inline std::function<void()> destroyBanner;
   static inline std::function<bool()> adsOn;
-  // The game's page in the platform's application store, and leaving the game.
-  static inline std::function<std::string()> storePageUrl;
   static inline std::function<void(const std::string&)> openUrl;
   static inline std::function<void()> quit;
 
-  static Vec2 display() { return displaySize ? displaySize() : Vec2{1080, 1920}; }
-  // Restores the defaults.
+  static bool backKey();
+  static Vec2 display();
+  static void click();
+  static bool adsEnabled();
+  static void bannerShow();
+  static void bannerDestroy();
+  static void open(const std::string& url);
+  static void quitGame();
+  // Empties every function.
   static void reset();
 };
 

@@ -1,8 +1,12 @@
 #include <stdexcept>
 
-#include "platform/files.h"
+#include "core/constants.h"
+#include "core/texts.h"
+#include "platform/prefs.h"
+#include "ui/transition_manager.h"
+#include "ui/ui_platform.h"
+#include "platform/ui_text.h"
 #include "screen_fixture.h"
-#include "support/temp_dir.h"
 #include "ui/blocking_screen.h"
 
 namespace tf::testing {
@@ -325,21 +329,15 @@ TEST_F(ScreensManagerTest, BannerShowsOnlyWithNoScreenOpenInTheGame) {
 class BlockingScreenTest : public ScreenFixture {};
 
 TEST_F(BlockingScreenTest, BlockingScreenComesBackAtEveryStartAndStopsTheManager) {
-  tf::test::TempDir dir;
-  const std::string prefsFile = dir.str() + "/prefs.json";
+  const std::string prefsFile = harness->dataDir().str() + "/prefs.json";
   Prefs::open(prefsFile);
   int quits = 0;
   std::string opened;
-  UiPlatform::storePageUrl = [] { return std::string("https://store.example/tallyfold"); };
   UiPlatform::openUrl = [&](const std::string& url) { opened = url; };
   UiPlatform::quit = [&] { ++quits; };
   auto settings = [] {
     ScreensSettings s = standardSettings();
-    s.blockingTemplate = [](Node* parent) {
-      Node* n = Node::create("blockingTemplate", parent);
-      n->addComponent<BlockingScreen>()->msg = Node::create("msg", n);
-      return n;
-    };
+    s.blockingTemplate = BlockingScreen::prefab();
     return s;
   };
   ScreensManager* manager = loadScene(settings());
@@ -351,12 +349,13 @@ TEST_F(BlockingScreenTest, BlockingScreenComesBackAtEveryStartAndStopsTheManager
   manager = loadScene(settings(), "Home", 2);
   Node* blocking = World::sceneRoot()->findChild("BlockingScreen");
   ASSERT_NE(blocking, nullptr);
+  EXPECT_EQ(harness->get("Message").getComponent<Text>()->text(), Texts::PolicyContents::noDataText);
   EXPECT_EQ(blocking->localPosition(), (Vec3{0, 0, 0}));
   EXPECT_EQ(blocking->siblingIndex(), static_cast<int>(World::sceneRoot()->childCount()) - 1);
   manager->pushScreen(A, std::any(std::function<void()>()));
   EXPECT_EQ(manager->stackCount(), 0) << "nothing but the OK button reacts";
-  BlockingScreen::instance()->onBtnOk();
-  EXPECT_EQ(opened, "https://store.example/tallyfold");
+  harness->tap("OkBtn");
+  EXPECT_EQ(opened, Constants::storeUrl());
   EXPECT_EQ(quits, 1);
 }
 
