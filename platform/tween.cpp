@@ -213,6 +213,20 @@ class Manager {
     return n;
   }
 
+  double secondsToNextFrame(double timeScale) {
+    double best = -1;
+    for (auto* list : {&active_, &pending_}) {
+      for (auto& t : *list) {
+        if (t->dead || t->paused || t->targetGone()) continue;
+        double rate = t->unscaled ? 1.0 : timeScale;
+        if (rate <= 0) continue;
+        double wait = t->started ? 0 : t->delay / rate;
+        if (best < 0 || wait < best) best = wait;
+      }
+    }
+    return best;
+  }
+
   void reset() {
     active_.clear();
     pending_.clear();
@@ -485,6 +499,8 @@ bool TweenManager::isTweening(TweenId id) {
   Tween* t = findTween(id);
   return t && !t->targetGone();
 }
+
+double TweenManager::secondsToNextFrame(double timeScale) { return manager().secondsToNextFrame(timeScale); }
 
 size_t TweenManager::activeCount() { return manager().activeCount(); }
 

@@ -154,6 +154,10 @@ class TweenManager {
   static void pause(TweenId id);
   static void resume(TweenId id);
 
+  // For the idle loop: 0 while a tween runs, the seconds to the next delayed start, or -1 when
+  // nothing is waiting (paused tweens and scaled ones under a time scale of 0 wait for nothing).
+  static double secondsToNextFrame(double timeScale);
+
   static bool isTweening(const Object* target);
   static bool isTweening(TweenId id);
   static size_t activeCount();
