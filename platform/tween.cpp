@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/static_reset.h"
+
 namespace tf {
 namespace {
 
@@ -307,6 +309,9 @@ Manager& manager() {
   static Manager m;
   return m;
 }
+
+// The harness returns every static holder to its start between tests.
+[[maybe_unused]] const bool kResetRegistered = (StaticReset::add([] { manager().reset(); }), true);
 
 Tween* findTween(TweenId id) { return manager().find(id); }
 

@@ -4,6 +4,9 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/tween_node.h"
+#include "platform/ui_canvas_group.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
 
 namespace tf {
 namespace {
@@ -125,6 +128,40 @@ TEST_F(TweenNodeTest, CancelOfANodeStopsItsTweensOnly) {
   frames(30);
   EXPECT_NEAR(a->localPosition().x, 50, 1e-2f);
   EXPECT_NEAR(b->localPosition().x, 100, 1e-4f);
+}
+
+TEST_F(TweenNodeTest, FadesOfImagesTextsAndGroups) {
+  Node* panel = Node::create("panel");
+  auto* group = panel->addComponent<CanvasGroup>();
+  auto* image = panel->addComponent<Image>();
+  auto* label = Node::create("label", panel)->addComponent<Text>();
+  image->setColor({1, 1, 1, 1});
+  label->setColor({0, 0, 0, 0.5f});
+  tween::alpha(group, 0, 0.5f);
+  tween::color(image, Color{1, 0, 0, 0.5f}, 0.5f);
+  tween::alpha(label, 1, 0.5f);
+  frames(15);
+  EXPECT_NEAR(group->alpha(), 0.5f, 1e-3f);
+  EXPECT_NEAR(image->color().g, 0.5f, 1e-3f);
+  EXPECT_NEAR(image->color().a, 0.75f, 1e-3f);
+  EXPECT_NEAR(label->alpha(), 0.75f, 1e-3f);
+  frames(15);
+  EXPECT_NEAR(group->alpha(), 0, 1e-4f);
+  EXPECT_EQ(image->color(), (Color{1, 0, 0, 0.5f}));
+  EXPECT_NEAR(label->alpha(), 1, 1e-4f);
+  EXPECT_EQ(label->color().r, 0);  // an alpha fade keeps the colour
+}
+
+TEST_F(TweenNodeTest, FadesBelongToTheElementsNodeAndSurviveTheElementGoingAlone) {
+  Node* panel = Node::create("panel");
+  auto* image = panel->addComponent<Image>();
+  tween::alpha(image, 0, 1);
+  EXPECT_TRUE(TweenManager::isTweening(panel));
+  frames(10);
+  image->destroy();  // the component goes, its node stays: the fade must not touch it
+  frames(60);
+  TweenManager::cancel(panel);
+  EXPECT_FALSE(TweenManager::isTweening(panel));
 }
 
 }  // namespace
