@@ -261,6 +261,20 @@ TEST_F(TweenTest, TimeScaleZeroStopsScaledTweensNotUnscaledOnes) {
   EXPECT_EQ(scaledCalls, 1);
 }
 
+TEST_F(TweenTest, IdleLoopIsToldWhenTheNextTweenNeedsAFrame) {
+  EXPECT_LT(TweenManager::secondsToNextFrame(1), 0);
+  Target t;
+  TweenId call = TweenManager::delayedCall(2, [] {});
+  EXPECT_DOUBLE_EQ(TweenManager::secondsToNextFrame(1), 2);
+  EXPECT_DOUBLE_EQ(TweenManager::secondsToNextFrame(0.5), 4);
+  EXPECT_LT(TweenManager::secondsToNextFrame(0), 0);  // scaled time stands still
+  TweenId move = moveX(t, 1, 1).unscaled();
+  EXPECT_EQ(TweenManager::secondsToNextFrame(0), 0);
+  TweenManager::pause(move);
+  TweenManager::cancel(call);
+  EXPECT_LT(TweenManager::secondsToNextFrame(1), 0);
+}
+
 TEST_F(TweenTest, RelativeAndPunchTweensEndWhereTheyShould) {
   Target turn, punch;
   turn.x = 30;
