@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/constants.h"
+#include "core/net/server_actions.h"
 #include "platform/log.h"
 
 namespace tf {
@@ -39,7 +40,7 @@ void ZELKHttpRequest::send(CallBackDelegate callBackMethod, int callBackType,
     req->complete(Constants::Failure);
     return;
   }
-  if (APIName == "UploadFile") {
+  if (APIName == ServerArea::uploadFile) {
     req->sendUpload(APISubType, data.value_or(""));
   } else {
     req->sendForm(APIName, APISubType, data.value_or(""));
@@ -118,14 +119,14 @@ void ZELKHttpRequest::finished(const HttpResponse& r) {
 }
 
 void ZELKHttpRequest::handleReply(const std::string& body) {
-  log::debug("Zelk Server Response: " + std::to_string(callBackType) + " :" +
-             std::to_string(body.size()) + " bytes");
   try {
     auto envelope = ZELKResponse::parse(body);
+    const std::string what = std::to_string(callBackType) + " :" +
+                             (envelope ? " status " + std::to_string(envelope->status) : " no envelope") +
+                             ", " + std::to_string(body.size()) + " bytes";
+    log::debug("Zelk Server Response: " + what);
     if (!envelope || !envelope->accepted()) {
-      log::error("Unable to DeserializeObject to ServerResponse Object: " + describe(callBackType) +
-                 (envelope ? ", status " + std::to_string(envelope->status) : ", no envelope") +
-                 ", " + std::to_string(body.size()) + " bytes");
+      log::error("Unable to DeserializeObject to ServerResponse Object: " + what);
       complete(Constants::Failure);
       return;
     }
