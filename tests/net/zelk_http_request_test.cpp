@@ -297,6 +297,23 @@ TEST_F(ZELKHttpRequestTest, AnAcceptedReplyRunsTheReplyCaseThenCallsBackWithItsR
   EXPECT_EQ(server.requests("GetSysGift").at(0).field("data"), "");
 }
 
+TEST_F(ZELKHttpRequestTest, CallbacksRunInTheOrderTheRepliesArrive) {
+  std::vector<int> order;
+  server.script("GetSysGift", ActionScript::envelope(1).delayedBy(0.3));
+  server.script("AvailSysGift", ActionScript::envelope(2));
+  for (int code : {Constants::GetSysGift, Constants::AvailSysGift}) {
+    ZELKHttpRequest::send(
+        [this, &order, code](int s, const std::any&) {
+          calls.push_back(s);
+          order.push_back(code);
+        },
+        code, "miscMgr", code == Constants::GetSysGift ? "GetSysGift" : "AvailSysGift", std::nullopt);
+  }
+  ASSERT_TRUE(waitForCalls(2));
+  EXPECT_EQ(order, (std::vector<int>{Constants::AvailSysGift, Constants::GetSysGift}));
+  EXPECT_EQ(calls, (std::vector<int>{100, 100}));
+}
+
 TEST_F(ZELKHttpRequestTest, AFailingReplyCaseGivesFailureWithWhatItHadSet) {
   onReply = [](ZELKHttpRequest& req, const ZELKResponse& r) {
     req.resObj = std::string("partial");
