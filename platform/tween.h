@@ -102,6 +102,9 @@ class TweenManager {
  public:
   // Advances every tween by one frame: scaled tweens by scaledDelta, unscaled ones by unscaledDelta.
   static void update(float scaledDelta, float unscaledDelta);
+  // Installs update() in the main loop's tween stage on the frame times, and the wake source
+  // that keeps frames coming while tweens run (again after every MainLoop::reset).
+  static void attachToMainLoop();
 
   // A tween of any value type with lerp(): to a fixed end, or by an offset from its start.
   template <class V>
