@@ -232,6 +232,10 @@ class Manager {
   }
 
   void reset() {
+    if (busy_ > 0) {  // from inside a callback: the running frame still holds these tweens
+      for (Tween* t : all()) t->dead = true;
+      return;
+    }
     active_.clear();
     pending_.clear();
     byId_.clear();
