@@ -85,7 +85,9 @@ class TweenRef {
 
 // Tweens placed on one timeline: append after what is there, join the last appended
 // (start together), insert at a time. Put in only tweens just made (before the next
-// update); a tween put in a sequence gives up its own id and is kept by the sequence.
+// update); a tween put in a sequence gives up its own id and is kept by the sequence,
+// which is cancelled, paused and resumed through its own target or id. A step whose
+// target is destroyed is skipped.
 class SequenceRef : public TweenRef {
  public:
   SequenceRef() = default;
