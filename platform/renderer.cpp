@@ -549,9 +549,12 @@ void Renderer::shutdown() {
   g.texts.clear();
   g.layouts.clear();
   g.missing.clear();
+  // A missing family shares the fallback's font: close each font once.
+  std::set<TTF_Font*> open;
   for (auto& [k, f] : g.fonts) {
-    if (f) TTF_CloseFont(f);
+    if (f) open.insert(f);
   }
+  for (TTF_Font* f : open) TTF_CloseFont(f);
   g.fonts.clear();
   if (g.renderer) SDL_DestroyRenderer(g.renderer);
   if (g.surface) SDL_FreeSurface(g.surface);
