@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/files.h"
 #include "platform/node.h"
 #include "platform/screen.h"
 #include "platform/ui_canvas_group.h"
@@ -200,6 +204,45 @@ TEST(RenderTest, TextLayoutFollowsAlignmentWrapAndTags) {
   Rect big = whiteBox(h, {-540, -400, 1080, 200});
   Rect small = whiteBox(h, {-540, -650, 1080, 200});
   EXPECT_GT(big.h, small.h * 1.7f);
+}
+
+// A 30 x 30 sprite: a 10-pixel green frame around a white middle.
+void writeFramedSprite(const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+  SDL_Rect middle{10, 10, 10, 10};
+  SDL_FillRect(s, &middle, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+}
+
+TEST(RenderTest, SpritesByNameAreTintedAndNineSliced) {
+  test::TempDir assets;
+  writeFramedSprite(assets.path() / "sprites" / "frame.png");
+  test::Harness h;
+  Files::setAssetsDir(assets.path());
+  h.loadScene("Sprites", [](Node& root) {
+    Node* stretched = Node::create("stretched", &root);
+    stretched->setLocalPosition(Vec2{0, 500});
+    stretched->setSize({600, 600});
+    auto* a = stretched->addComponent<Image>();
+    a->setSprite("frame");
+    a->setColor(Color::rgba8(255, 0, 0));  // tint: white becomes red, green becomes black
+
+    Node* sliced = Node::create("sliced", &root);
+    sliced->setLocalPosition(Vec2{0, -400});
+    sliced->setSize({600, 600});
+    auto* b = sliced->addComponent<Image>();
+    b->setSprite("frame");
+    b->setSliceBorders({10, 10, 10, 10});
+  });
+  h.render();
+  EXPECT_TRUE(near(h.pixelAt({0, 500}), Color::rgba8(255, 0, 0))) << "tinted middle";
+  EXPECT_TRUE(near(h.pixelAt({-250, 500}), Color::rgba8(0, 0, 0))) << "stretched frame, tinted to black";
+  // Sliced: the frame keeps 10 units, the white middle stretches over the rest.
+  EXPECT_TRUE(near(h.pixelAt({-250, -400}), Color::rgba8(255, 255, 255)));
+  EXPECT_TRUE(near(h.pixelAt({-296, -400}), Color::rgba8(0, 255, 0)));
 }
 
 }  // namespace
