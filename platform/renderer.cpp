@@ -676,6 +676,16 @@ Renderer::Pixel Renderer::pixel(int x, int y) {
   return p;
 }
 
+bool Renderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  SDL_Surface* s = lastFrame();
+  if (!s) return false;
+  width = s->w;
+  height = s->h;
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  return SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                           rgba.data(), width * 4) == 0;
+}
+
 int Renderer::drawCallCount() { return g.drawCalls; }
 int64_t Renderer::framesDrawn() { return g.frames; }
 

@@ -76,6 +76,13 @@ TEST(RenderTest, RoundedBlockWithNumberAndInfinityDrawsHeadless) {
   EXPECT_TRUE(near(h.pixelAt({-250, 0}), kBlock));
   // Nothing outside the block.
   EXPECT_EQ(whiteIn(h, {-500, -900, 200, 200}), 0);
+  int w = 0, hgt = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(Renderer::readPixels(w, hgt, rgba));
+  ASSERT_EQ(w, 540);
+  ASSERT_EQ(hgt, 960);
+  size_t centre = (static_cast<size_t>(480) * 540 + 270) * 4;
+  EXPECT_TRUE(near({rgba[centre], rgba[centre + 1], rgba[centre + 2], rgba[centre + 3]}, kBlock));
   std::string png = h.dataDir().str() + "/picture.png";
   ASSERT_TRUE(h.savePng(png));
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
