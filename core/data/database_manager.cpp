@@ -153,7 +153,10 @@ DatabaseManager* DatabaseManager::instance() {
   return g_instance.get();
 }
 
-void DatabaseManager::resetInstance() { g_instance.reset(); }
+void DatabaseManager::resetInstance() {
+  g_instance.reset();
+  Globals::fc.clear();  // the cache belongs to the closed connection
+}
 
 bool DatabaseManager::open() {
   auto playerPath = Files::dataPath(Constants::DatabaseName);
@@ -178,10 +181,16 @@ bool DatabaseManager::open() {
 }
 
 void DatabaseManager::CreateTables() {
-  sql::MaybeError e;
-  (e = records::createTable<FeaturesConfig>(*db_)) || (e = records::createTable<UserProfile>(*db_)) ||
+  // One transaction: the tables and added columns appear together, with one sync.
+  sql::Transaction tx(*db_);
+  sql::MaybeError e = tx.beginError();
+  e || (e = records::createTable<FeaturesConfig>(*db_)) || (e = records::createTable<UserProfile>(*db_)) ||
       (e = records::createTable<SqlsDef>(*db_)) || (e = records::createTable<AppVersions>(*db_)) ||
       (e = records::createTable<UserLevelDef>(*db_)) || (e = records::createTable<DailyRewardDef>(*db_));
+  // The tables made before an error are kept, as they would be one by one.
+  if (auto c = tx.commit(); c && !e) {
+    e = c;
+  }
   logError("ERROR : BaseDbManager, createTables() =", e);
 }
 

@@ -19,7 +19,8 @@ class DatabaseManager {
   // The gateway, opened on the first read; null (logged) when no usable database can be had,
   // in which case the next read tries again.
   static DatabaseManager* instance();
-  // Closes the connections and forgets the gateway (part of Globals::resetAll).
+  // Closes the connections, forgets the gateway and its configuration cache (part of
+  // Globals::resetAll).
   static void resetInstance();
 
   // The upgrade check: brings an older player's database to Constants::DatabaseVersion.
