@@ -11,9 +11,10 @@
 #include "core/net/server_actions.h"
 #include "core/net/zelk_http_request.h"
 #include "core/remote_config.h"
+#include "core/utils/date_time.h"
+#include "core/utils/utillites.h"
 #include "platform/image_codec.h"
 #include "platform/log.h"
-#include "platform/net/reachability.h"
 #include "platform/prefs.h"
 #include "platform/settings.h"
 
@@ -33,21 +34,7 @@ DatabaseManager& database() {
   return *db;
 }
 
-bool internetUp() { return Reachability::current().isReachable(); }
-
-std::string nowText() { return localDateTimeText(Clock::wallNow()); }
-
-// A date's serial form for the preferences: 100-ns ticks of the local time since 0001-01-01.
-std::string serialFormText(Clock::WallTime t) {
-  using namespace std::chrono;
-  std::time_t secs = system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  constexpr int64_t kTicksTo1970 = 621355968000000000LL;
-  const int64_t ticks = duration_cast<microseconds>(t.time_since_epoch()).count() * 10 +
-                        static_cast<int64_t>(local.tm_gmtoff) * 10000000LL;
-  return std::to_string(kTicksTo1970 + ticks);
-}
+bool internetUp() { return Utillites::isInternetAvailable(); }
 
 const json::array_t& listPayload(const json& payload) {
   if (!payload.is_array()) {
@@ -285,19 +272,20 @@ bool AppManager::isFeatureAvailable(int type) {
   if (!row || row->status <= 0) {
     return false;
   }
-  auto actDt = canonicalDateTimeText(row->actDt);
+  auto actDt = DateTime::parse(row->actDt);
   if (!actDt) {
     log::error("Configuration row " + std::to_string(type) + " has an actDt that is no date-time");
     return false;
   }
-  return nowText() > *actDt;
+  return DateTime::now() > *actDt;
 }
 
 bool AppManager::stampIfDue(FeaturesConfig& row) {
-  if (!scheduledCallDue(row.status, row.tag1, row.dt, Clock::wallNow()) || !internetUp()) {
+  const DateTime now = DateTime::now();
+  if (!scheduledCallDue(row.status, row.tag1, row.dt, now) || !internetUp()) {
     return false;
   }
-  row.dt = nowText();
+  row.dt = now.toString();
   database().SaveFeaturesConfig(row);
   return true;
 }
@@ -349,12 +337,14 @@ void AppManager::ingestConfigs(const json& payload) {
       throw std::runtime_error("configuration row " + std::to_string(row.type) + " was not stored");
     }
     if (row.type == kServerClockType) {
-      auto serverNow = parseLocalDateTime(row.tag1);
+      auto serverNow = DateTime::parse(row.tag1);
       if (!serverNow) {
         throw std::runtime_error("the server clock row holds no date-time");
       }
-      Prefs::setString("ServerDateTime", serialFormText(*serverNow));
-      Globals::ServerDateTime = *serverNow;
+      DateTime::writePref("ServerDateTime", *serverNow);
+      // The same moment as an instant: as far from now as the server's local time is.
+      Globals::ServerDateTime = Clock::wallNow() + std::chrono::duration_cast<Clock::WallTime::duration>(
+                                                       std::chrono::duration<double>(serverNow->secondsSince(DateTime::now())));
     }
     if (row.type >= kDailyRewardMonthFloor && onDailyRewardMonthRow) {
       try {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/time.h"
+#include "core/utils/date_time.h"
 
 namespace tf {
 
@@ -37,13 +37,9 @@ std::optional<int> parseTagInteger(std::string_view text);
 // A numeric tag of a row that exists: its integer, or 0 when it holds none.
 int tagInt(const std::optional<std::string>& tag);
 
-// Local date-time text "yyyy-MM-dd HH:mm:ss" of an instant, and back (nullopt for a bad text).
-std::string localDateTimeText(Clock::WallTime t);
-std::optional<Clock::WallTime> parseLocalDateTime(std::string_view text);
-
 // The scheduled-call time rule: status exactly 100 and now later than lastRun plus the tag1
 // minutes. A lastRun that is no date-time counts as due at once.
 bool scheduledCallDue(int status, const std::optional<std::string>& tag1, std::string_view lastRun,
-                      Clock::WallTime now);
+                      DateTime now);
 
 }  // namespace tf

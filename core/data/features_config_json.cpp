@@ -1,8 +1,10 @@
 #include "core/data/features_config_json.h"
 
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
+
+#include "core/utils/date_time.h"
+#include "core/utils/utillites.h"
 
 namespace tf {
 namespace {
@@ -17,11 +19,6 @@ std::string trimmed(const std::string& s) {
     return "";
   }
   return s.substr(b, s.find_last_not_of(" \t\r\n\f\v") - b + 1);
-}
-
-bool looksLikeJson(const std::string& text) {
-  const std::string t = trimmed(text);
-  return t.size() >= 2 && ((t.front() == '{' && t.back() == '}') || (t.front() == '[' && t.back() == ']'));
 }
 
 std::string plainText(const json& v) {
@@ -79,7 +76,7 @@ std::string dateField(const json& item, const char* key) {
   if (!it->is_string()) {
     wrongShape(std::string(key) + " is not a date-time");
   }
-  auto d = canonicalDateTimeText(it->get<std::string>());
+  auto d = serverDateTimeText(it->get<std::string>());
   if (!d) {
     wrongShape(std::string(key) + " is not a date-time");
   }
@@ -95,28 +92,16 @@ std::string tagField(const json& item, const char* key) {
 
 std::string normaliseTag(const json& tag) {
   const std::string plain = plainText(tag);
-  return looksLikeJson(plain) ? tag.dump() : plain;
+  return Utillites::IsJson(plain) ? tag.dump() : plain;
 }
 
-std::optional<std::string> canonicalDateTimeText(const std::string& text) {
-  const std::string t = trimmed(text);
-  int y, mo, d, h, mi, s;
-  char sep;
-  int used = 0;
-  if (t.size() != 19 ||
-      std::sscanf(t.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &s, &used) != 7 ||
-      used != 19 || (sep != ' ' && sep != 'T')) {
-    return std::nullopt;
+std::optional<std::string> serverDateTimeText(std::string text) {
+  text = trimmed(text);
+  if (text.size() == 19 && text[10] == 'T') {
+    text[10] = ' ';
   }
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0) ||
-      h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) {
-    return std::nullopt;
-  }
-  char out[20];
-  std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
-  return std::string(out);
+  auto d = DateTime::parse(text);
+  return d ? std::optional<std::string>(d->toString()) : std::nullopt;
 }
 
 FeaturesConfigJson FeaturesConfigJson::fromJson(const json& item) {

@@ -38,6 +38,6 @@ std::string normaliseTag(const nlohmann::json& tag);
 
 // "yyyy-MM-dd HH:mm:ss" (a "T" between date and time is also read) in the stored form; nullopt
 // when the text is no valid date-time.
-std::optional<std::string> canonicalDateTimeText(const std::string& text);
+std::optional<std::string> serverDateTimeText(std::string text);
 
 }  // namespace tf

@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "core/net/server_actions.h"
+#include "core/utils/utillites.h"
 #include "platform/log.h"
 
 namespace tf {
@@ -36,7 +37,7 @@ void ZELKHttpRequest::send(CallBackDelegate callBackMethod, int callBackType,
                            const std::string& APIName, const std::string& APISubType,
                            const std::optional<std::string>& data) {
   std::shared_ptr<ZELKHttpRequest> req(new ZELKHttpRequest(std::move(callBackMethod), callBackType));
-  if (!Reachability::current().isReachable()) {
+  if (!Utillites::isInternetAvailable()) {
     req->complete(Constants::Failure);
     return;
   }

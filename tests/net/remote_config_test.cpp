@@ -90,18 +90,15 @@ TEST(RemoteConfig, NumericTagsReadAsDecimalIntegersOrZero) {
   EXPECT_EQ(parseTagInteger("\t42\n"), 42);
 }
 
-TEST(RemoteConfig, DateTimeTextRoundTrips) {
-  auto t = parseLocalDateTime("2026-03-04 05:06:07");
-  ASSERT_TRUE(t);
-  EXPECT_EQ(localDateTimeText(*t), "2026-03-04 05:06:07");
-  EXPECT_FALSE(parseLocalDateTime("2026-13-01 00:00:00"));
-  EXPECT_FALSE(parseLocalDateTime("2026-01-01"));
-  EXPECT_EQ(canonicalDateTimeText("2024-02-29T23:59:59"), "2024-02-29 23:59:59");
-  EXPECT_FALSE(canonicalDateTimeText("2023-02-29 00:00:00"));
+TEST(FeaturesConfigJson, ServerDatesMayUseTheIsoSeparator) {
+  EXPECT_EQ(serverDateTimeText("2024-02-29T23:59:59"), "2024-02-29 23:59:59");
+  EXPECT_EQ(serverDateTimeText(" 2024-02-29 23:59:59 "), "2024-02-29 23:59:59");
+  EXPECT_FALSE(serverDateTimeText("2023-02-29 00:00:00"));
+  EXPECT_FALSE(serverDateTimeText("2026-01-01"));
 }
 
 TEST(RemoteConfig, ScheduledCallRule) {
-  const auto now = *parseLocalDateTime("2026-06-01 12:00:00");
+  const auto now = *DateTime::parse("2026-06-01 12:00:00");
   struct Case {
     const char* name;
     int status;

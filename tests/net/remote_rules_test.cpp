@@ -14,7 +14,6 @@ class RemoteRules : public test::ServerTest {
     EXPECT_TRUE(settle());
     return server.requests(action).size();
   }
-  std::string nowText() { return localDateTimeText(Clock::wallNow()); }
 };
 
 TEST_F(RemoteRules, ProfileUploadThrottle) {
@@ -43,7 +42,7 @@ TEST_F(RemoteRules, ProfileUploadThrottle) {
     givePlayerAProfile(userId);
     auto r201 = c.row201;
     if (r201 && c.stampedMinutesAgo >= 0) {
-      r201->dt = localDateTimeText(Clock::wallNow() - std::chrono::minutes(c.stampedMinutesAgo));
+      r201->dt = DateTime::now().addMinutes(-c.stampedMinutesAgo).toString();
     }
     setRows(r201 ? std::vector<FeaturesConfig>{*r201} : std::vector<FeaturesConfig>{});
     Reachability::install(Reachability::fixed(c.online));

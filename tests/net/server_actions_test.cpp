@@ -92,19 +92,9 @@ TEST_F(ServerActions, GetConfigsSendsTheNewestChangeTimeAndStoresTheRows) {
   EXPECT_EQ(stored->dt, "2026-12-31 23:00:00");
   ASSERT_TRUE(app->GetFeaturesConfig(900)) << "the cache is reloaded";
 
-  const auto serverNow = *parseLocalDateTime("2027-01-01 12:34:56");
-  EXPECT_EQ(Globals::ServerDateTime, serverNow);
-  EXPECT_FALSE(Prefs::getString("ServerDateTime").empty());
+  EXPECT_EQ(Globals::ServerDateTime, Clock::wallNow() + std::chrono::seconds(34 * 60 + 56));
   EXPECT_EQ(Prefs::getString("ServerDateTime"),
-            std::to_string(621355968000000000LL +
-                           std::chrono::duration_cast<std::chrono::seconds>(serverNow.time_since_epoch()).count() *
-                               10000000LL +
-                           [&] {
-                             std::time_t s = std::chrono::system_clock::to_time_t(serverNow);
-                             std::tm tm{};
-                             localtime_r(&s, &tm);
-                             return static_cast<int64_t>(tm.tm_gmtoff) * 10000000LL;
-                           }()));
+            std::to_string(DateTime::parse("2027-01-01 12:34:56")->toBinary()));
 }
 
 TEST_F(ServerActions, GetConfigsWithNoRowsAsksSinceNever) {

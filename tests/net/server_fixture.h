@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/globals.h"
 #include "core/net/zelk_http_request.h"
 #include "core/remote_config.h"
+#include "core/utils/date_time.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -28,7 +30,7 @@ namespace tf::test {
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Clock::useVirtual(*parseLocalDateTimeOrDie("2027-01-01 12:00:00"));
+    Clock::useVirtual(localInstant(2027, 1, 1, 12, 0, 0));
     Globals::resetAll();
     Prefs::openInMemory();
     Files::setDataDir(dir.path());
@@ -58,11 +60,19 @@ class ServerTest : public ::testing::Test {
     Clock::useReal();
   }
 
-  static std::optional<Clock::WallTime> parseLocalDateTimeOrDie(const char* text) {
-    auto t = parseLocalDateTime(text);
-    EXPECT_TRUE(t) << text;
-    return t;
+  // The instant whose local time reads so.
+  static Clock::WallTime localInstant(int y, int mo, int d, int h, int mi, int s) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
   }
+  static std::string nowText() { return DateTime::now().toString(); }
 
   DatabaseManager& db() { return *DatabaseManager::instance(); }
 
