@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include "core/constants.h"
@@ -51,7 +52,8 @@ const json& objectItem(const json& item) {
 }
 
 int intPayload(const json& payload) {
-  if (!payload.is_number_integer()) {
+  if (!payload.is_number_integer() || payload.get<int64_t>() < std::numeric_limits<int>::min() ||
+      payload.get<int64_t>() > std::numeric_limits<int>::max()) {
     throw std::runtime_error("the payload is not an integer");
   }
   return payload.get<int>();

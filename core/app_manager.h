@@ -40,7 +40,10 @@ class AppManager {
                           CallBackDelegate callBackMethod);
 
   // Sends one action by code: name and area come from the action table, the body is written
-  // indented with its keys in order (none: an empty data field).
+  // indented with its keys in order (none: an empty data field). The callback gets 100 with the
+  // action's result, or -100: a std::shared_ptr<UserProfile> for 1061, 1062 and 1008 (empty for
+  // an empty list), the JSON list for 1058 and its last entry for 1059, an int for 1200 and
+  // 1210, the ZELKResponse for 1081, the JSON payload for 1060, nothing for the others.
   void sendServerAction(int code, const std::optional<nlohmann::ordered_json>& body,
                         CallBackDelegate callBackMethod);
   // The effect of an accepted reply, by the request's action code; sets resObj, may throw.
