@@ -114,11 +114,12 @@ void GameCoreRules::eliminate(BlockRef ref, std::function<void()> onComp) {
   s->role = BlockRole::Leaving;
   s->scale.tween(now(), 0.f, eliminationTime, Ease::InBack);
   // The shrink's end carries the chain on, so it is not one of the block's own tweens.
+  auto kind = onComp ? BoardTimeline::Kind::Chain : BoardTimeline::Kind::Plain;
   auto finish = [this, ref, onComp = std::move(onComp)] {
     returnBlockToPool(ref);
     if (onComp) onComp();
   };
-  timeline_.after(eliminationTime, std::move(finish), onComp ? BoardTimeline::Kind::Chain : BoardTimeline::Kind::Plain);
+  timeline_.after(eliminationTime, std::move(finish), kind);
 }
 
 // ---------------------------------------------------------------- pool
@@ -169,8 +170,8 @@ void GameCoreRules::onCreate(bool demoShown) {
   if (demoShown) hooks_.setTutorialState(TutorialState::Finished);
 }
 
+// The matrix is made empty with the board object; cells filled before the start stay.
 void GameCoreRules::setupGame() {
-  for (auto& row : blockMatrix) row.fill(BlockRef{});
   changedBlocksQueue.clear();
   lastMergeAnchorBlocks.clear();
 }
