@@ -93,26 +93,27 @@ TEST_F(BoardTest, OverflowRowTakesOnlyAnEqualBlock) {
   EXPECT_EQ(board->cellExp(6, 0), 4);
 }
 
-TEST_F(BoardTest, ReleaseNeverLandsInAFullActiveLane) {
+TEST_F(BoardTest, ReleaseNeverLandsADifferentBlockInTheOverflowRow) {
   hooks.holdDialogs = true;
-  const Grid full = {{1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {4, 0, 0, 0, 0}};
-  startGame(full, 3);
-  // The block hangs over lane 0 below lane 1's landing cell; the release over lane 1 falls back to lane 0.
-  board->currentlyActiveLaneId = 0;
-  board->generateBlockAt(5, 0, 1);
-  board->generateBlockAt(6, 1, 1);
-  board->generateBlockAt(5, 2, 1);
-  board->generateBlockAt(6, 3, 1);
-  board->generateBlockAt(5, 4, 1);
-  board->returnBlockToPool(board->newBlock);
-  board->generateNewBlock_2(3);
-  board->timeline().cancelOwner(0);
-  auto* s = const_cast<BlockState*>(board->block(board->newBlock));
-  s->position.set({BoardLayout::laneX(0), 300});
-  board->laneId = 1;
+  const Grid rows = {{1, 5, 0, 0, 0}, {2, 6, 0, 0, 0}, {1, 5, 0, 0, 0}, {2, 6, 0, 0, 0}, {1, 5, 0, 0, 0}};
+  startGame(rows, 3);
+  // The block descends over lane 0 to its landing cell (row 5) while input is off, so it waits there.
+  board->onMouseDrag({BoardLayout::laneX(0), 0});
+  board->disableInputs();
+  advance(3.5);
+  ASSERT_FLOAT_EQ(board->blockPosition(board->newBlock).y, BoardLayout::cellCentre(5, 0).y);
+  // Lane 0 fills up meanwhile with a different top block.
+  board->generateBlockAt(4, 5, 0);
+  board->enableInputs();
+  // Pressed and released over lane 1, whose landing cell is not ahead of the block: the active
+  // lane 0 is chosen, and it may not take the block.
+  board->onMouseDown({BoardLayout::laneX(1), 0});
+  EXPECT_EQ(board->laneId, 1);
+  EXPECT_TRUE(board->isPlacementPossible(1));
   board->onMouseUp({BoardLayout::laneX(1), 0});
-  EXPECT_EQ(board->cellExp(6, 0), 0) << "a different block never lands in row 6";
-  EXPECT_TRUE(board->block(board->newBlock));
+  EXPECT_EQ(board->cellExp(6, 0), 0);
+  EXPECT_EQ(board->cellExp(5, 1), 0);
+  EXPECT_EQ(exp(board->newBlock), 3);
 }
 
 TEST_F(BoardTest, PressOverALaneWhoseLandingCellIsAboveTheBlockOnlyRecordsIt) {
