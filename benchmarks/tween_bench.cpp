@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/tween_node.h"
 
 namespace {
 
@@ -30,6 +32,29 @@ void BM_ThousandTweensOneFrame(benchmark::State& state) {
   tf::TweenManager::reset();
 }
 BENCHMARK(BM_ThousandTweensOneFrame);
+
+// The same on scene nodes: 1,000 local moves and scales (500 of each), one frame.
+void BM_ThousandNodeTweensOneFrame(benchmark::State& state) {
+  tf::World::reset();
+  tf::TweenManager::reset();
+  tf::World::registerScene("Game", 1, [](tf::Node&) {});
+  tf::World::loadSceneNow("Game");
+  tf::Node* parent = tf::Node::create("board");
+  for (int i = 0; i < 500; ++i) {
+    tf::Node* n = tf::Node::create("block", parent);
+    tf::tween::moveLocal(n, {100, 200, 0}, 1).ease(tf::Ease::OutSine).loops(-1, tf::LoopType::PingPong);
+    tf::tween::scale(n, 1.2f, 0.5f).ease(tf::Ease::OutBack).loops(-1, tf::LoopType::PingPong);
+  }
+  tf::TweenManager::update(1.f / 60, 1.f / 60);
+  for (auto _ : state) {
+    tf::TweenManager::update(1.f / 60, 1.f / 60);
+    benchmark::DoNotOptimize(parent->child(0)->localPosition());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+  tf::TweenManager::reset();
+  tf::World::reset();
+}
+BENCHMARK(BM_ThousandNodeTweensOneFrame);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/static_reset.h"
 
 namespace tf {
 namespace {
@@ -47,6 +48,9 @@ std::unordered_map<std::string, Pool>& pools() {
   static std::unordered_map<std::string, Pool> p;
   return p;
 }
+
+// The harness returns every static holder to its start between tests.
+[[maybe_unused]] const bool kResetRegistered = (StaticReset::add([] { pools().clear(); }), true);
 
 Pool* find(const std::string& name) {
   auto it = pools().find(name);

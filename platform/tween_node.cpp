@@ -27,6 +27,20 @@ void setScale(Node& n, const Vec3& s) { n.setLocalScale(s); }
 float angle(const Node& n) { return n.localRotation(); }
 void setAngle(Node& n, const float& a) { n.setLocalRotation(a); }
 
+// An element may be destroyed on its own while its node lives on: it is held by a handle.
+template <class V, class C, class Get, class Set>
+TweenRef elementValue(C* element, Get get, Set set, V to, float duration) {
+  if (!element) return {};
+  const Object* owner = element->node() ? static_cast<const Object*>(element->node()) : element;
+  Handle<C> h(element);
+  return TweenManager::to<V>(
+      owner, [h, get] { return h ? get(*h) : V{}; },
+      [h, set](const V& v) {
+        if (h) set(*h, v);
+      },
+      to, duration);
+}
+
 EaseParams punchParams(int vibrato, float elasticity) {
   EaseParams p;
   p.vibrato = vibrato;
@@ -107,6 +121,24 @@ TweenRef punchPosition(Node* node, Vec3 amount, float duration, int vibrato, flo
 
 TweenRef punchRotation(Node* node, float degrees, float duration, int vibrato, float elasticity) {
   return byValue(node, angle, setAngle, degrees, duration).ease(Ease::Punch, punchParams(vibrato, elasticity));
+}
+
+TweenRef alpha(Graphic* element, float to, float duration) {
+  return elementValue(
+      element, [](const Graphic& g) { return g.alpha(); }, [](Graphic& g, const float& a) { g.setAlpha(a); }, to,
+      duration);
+}
+
+TweenRef color(Graphic* element, Color to, float duration) {
+  return elementValue(
+      element, [](const Graphic& g) { return g.color(); }, [](Graphic& g, const Color& c) { g.setColor(c); }, to,
+      duration);
+}
+
+TweenRef alpha(CanvasGroup* group, float to, float duration) {
+  return elementValue(
+      group, [](const CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, const float& a) { g.setAlpha(a); },
+      to, duration);
 }
 
 }  // namespace tf::tween

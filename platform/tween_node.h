@@ -1,9 +1,12 @@
 #pragma once
 // Shorthand tweens for nodes: moves (world or local, per axis, along a Bezier path),
-// scales, rotations (to an angle or by an offset) and punches. Each tween belongs to
-// the node, so TweenManager::cancel(node) stops it and it ends with the node.
+// scales, rotations (to an angle or by an offset), punches, and fades of UI elements.
+// Each tween belongs to the node (for a UI element, the element's node), so
+// TweenManager::cancel(node) stops it and it ends with the node.
 #include "platform/node.h"
 #include "platform/tween.h"
+#include "platform/ui_canvas_group.h"
+#include "platform/ui_graphic.h"
 
 namespace tf::tween {
 
@@ -27,5 +30,10 @@ TweenRef rotateBy(Node* node, float degrees, float duration);
 TweenRef punchScale(Node* node, Vec3 amount, float duration, int vibrato = 4, float elasticity = 0.5f);
 TweenRef punchPosition(Node* node, Vec3 amount, float duration, int vibrato = 4, float elasticity = 0.5f);
 TweenRef punchRotation(Node* node, float degrees, float duration, int vibrato = 4, float elasticity = 0.5f);
+
+// Images and texts (through their Graphic base), and group alphas.
+TweenRef alpha(Graphic* element, float to, float duration);
+TweenRef color(Graphic* element, Color to, float duration);
+TweenRef alpha(CanvasGroup* group, float to, float duration);
 
 }  // namespace tf::tween

@@ -261,6 +261,20 @@ TEST_F(TweenTest, TimeScaleZeroStopsScaledTweensNotUnscaledOnes) {
   EXPECT_EQ(scaledCalls, 1);
 }
 
+TEST_F(TweenTest, IdleLoopIsToldWhenTheNextTweenNeedsAFrame) {
+  EXPECT_LT(TweenManager::secondsToNextFrame(1), 0);
+  Target t;
+  TweenId call = TweenManager::delayedCall(2, [] {});
+  EXPECT_DOUBLE_EQ(TweenManager::secondsToNextFrame(1), 2);
+  EXPECT_DOUBLE_EQ(TweenManager::secondsToNextFrame(0.5), 4);
+  EXPECT_LT(TweenManager::secondsToNextFrame(0), 0);  // scaled time stands still
+  TweenId move = moveX(t, 1, 1).unscaled();
+  EXPECT_EQ(TweenManager::secondsToNextFrame(0), 0);
+  TweenManager::pause(move);
+  TweenManager::cancel(call);
+  EXPECT_LT(TweenManager::secondsToNextFrame(1), 0);
+}
+
 TEST_F(TweenTest, RelativeAndPunchTweensEndWhereTheyShould) {
   Target turn, punch;
   turn.x = 30;
@@ -313,6 +327,15 @@ TEST_F(TweenTest, BezierMoveCoversEqualDistancesInEqualTimes) {
     for (float leg : legs) EXPECT_NEAR(leg, expected, expected * 0.02f);
     EXPECT_LT((pos - path->pointAtDistance(1)).length(), 1e-3f);
   }
+}
+
+TEST_F(TweenTest, BezierPathJumpsAGapBetweenSegments) {
+  // Two straight segments of 90 units with a 60-unit gap between them.
+  BezierPath path({{0, 0, 0}, {30, 0, 0}, {60, 0, 0}, {90, 0, 0}, {150, 0, 0}, {180, 0, 0}, {210, 0, 0}, {240, 0, 0}});
+  EXPECT_NEAR(path.length(), 180, 1e-3f);
+  EXPECT_NEAR(path.pointAtDistance(0.25f).x, 45, 0.01f);
+  EXPECT_NEAR(path.pointAtDistance(0.75f).x, 195, 0.01f);
+  EXPECT_NEAR(path.pointAtDistance(0.5f + 1e-4f).x, 150, 0.1f);
 }
 
 TEST_F(TweenTest, SequenceRunsItsStepsInOrder) {
