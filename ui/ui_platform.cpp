@@ -1,10 +1,10 @@
 #include "ui/ui_platform.h"
 
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/screen.h"
 #include "platform/static_reset.h"
+#include "platform/url_opener.h"
 
 namespace tf {
 namespace {
@@ -41,7 +41,7 @@ void UiPlatform::open(const std::string& url) {
   if (openUrl) {
     openUrl(url);
   } else {
-    log::warning("No way to open an address here: " + url);
+    UrlOpener::open(url);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the screens need from the device and from the layers above them, as replaceable
-// functions. Left empty, the back key and display size are the engine's and quitting asks
-// the main loop; the layers above install the ad banner, the click sound and opening an
-// address. Tests script any of them.
+// functions. Left empty, the back key, display size, opening an address and quitting are
+// the engine's; the layers above install the ad banner and the click sound. Tests script
+// any of them.
 #include <functional>
 #include <string>
 
