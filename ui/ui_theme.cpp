@@ -61,12 +61,28 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
   const char* color = look.gameBg;
   float radius = 0;
   switch (kind) {
-    case UiSprite::GameBG: color = look.gameBg; break;
-    case UiSprite::DialogBG: color = look.dialogBg; radius = 48; break;
-    case UiSprite::TopBanner: color = look.topBanner; break;
-    case UiSprite::Btn_Type_Main: color = look.mainBtn; radius = 40; break;
-    case UiSprite::Btn_Type_Small: color = look.smallBtn; radius = 36; break;
-    case UiSprite::Btn_Close: color = look.closeBtn; radius = 50; break;
+    case UiSprite::GameBG:
+      color = look.gameBg;
+      break;
+    case UiSprite::DialogBG:
+      color = look.dialogBg;
+      radius = 48;
+      break;
+    case UiSprite::TopBanner:
+      color = look.topBanner;
+      break;
+    case UiSprite::Btn_Type_Main:
+      color = look.mainBtn;
+      radius = 40;
+      break;
+    case UiSprite::Btn_Type_Small:
+      color = look.smallBtn;
+      radius = 36;
+      break;
+    case UiSprite::Btn_Close:
+      color = look.closeBtn;
+      radius = 50;
+      break;
   }
   image->setSprite("");
   image->setColor(hex(color).withAlpha(image->color().a));

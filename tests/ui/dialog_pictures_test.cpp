@@ -79,8 +79,9 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
 };
 
 TEST_P(DialogPicturesTest, InfoDialog) {
-  manager->pushScreen(ScreenType::InfoDialog,
-                      InfoData{"GAME SAVED", "Your game was saved.\nYou can go on playing whenever you like.", false, 4, {}});
+  manager->pushScreen(
+      ScreenType::InfoDialog,
+      InfoData{"GAME SAVED", "Your game was saved.\nYou can go on playing whenever you like.", false, 4, {}});
   advance(1.1);
   save("info_dialog");
   EXPECT_TRUE(near(at(-300, 300), look(UiSprite::GameBG))) << "the dialog covers the scene";
@@ -89,12 +90,10 @@ TEST_P(DialogPicturesTest, InfoDialog) {
 }
 
 TEST_P(DialogPicturesTest, ChoiceDialog) {
-  ChoiceDialogSmallTwoBtnsData d{"Delete progress",
-                                 "All of your progress will be lost.\nDo you want to go on?",
-                                 {"Delete", "Keep"},
-                                 {ButtonColor::Red, ButtonColor::Green},
-                                 {{}, {}},
-                                 {}};
+  ChoiceDialogSmallTwoBtnsData d{
+      "Delete progress",  "All of your progress will be lost.\nDo you want to go on?",
+      {"Delete", "Keep"}, {ButtonColor::Red, ButtonColor::Green},
+      {{}, {}},           {}};
   manager->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, d);
   advance(1.1);
   save("choice_dialog");

@@ -10,7 +10,6 @@
 #include "ui/input_dialog_small.h"
 #include "ui/loader.h"
 #include "ui/standard_dialogs.h"
-#include "ui/ui_motion.h"
 #include "ui/ui_platform.h"
 
 namespace tf::testing {
@@ -90,7 +89,8 @@ TEST_F(DialogsTest, DialogsRefuseARecordOfAnotherTypeAndKeepTheirContent) {
   EXPECT_EQ(manager->stackCount(), 0);
 
   errors.clear();
-  for (ScreenType t : {ScreenType::ChoiceDialogSmallTwoBtns, ScreenType::InputDialogSmall, ScreenType::Loader}) {
+  for (ScreenType t :
+       {ScreenType::ChoiceDialogSmallTwoBtns, ScreenType::InputDialogSmall, ScreenType::Loader}) {
     manager->pushScreen(t, InfoData{});
   }
   EXPECT_EQ(errors.size(), 3u);
@@ -132,8 +132,9 @@ TEST_F(DialogsTest, ChoiceDialogButtonsBackAndClose) {
     EXPECT_EQ(textOf(ScreenType::ChoiceDialogSmallTwoBtns, "Message"), "This cannot be undone.");
     EXPECT_TRUE(shown(ScreenType::ChoiceDialogSmallTwoBtns, "Btn1"));
     EXPECT_EQ(shown(ScreenType::ChoiceDialogSmallTwoBtns, "Btn2"), c.buttons == 2);
-    EXPECT_EQ(part(ScreenType::ChoiceDialogSmallTwoBtns, "Btn1")->findChild("Text")->getComponent<Text>()->text(),
-              "Yes");
+    EXPECT_EQ(
+        part(ScreenType::ChoiceDialogSmallTwoBtns, "Btn1")->findChild("Text")->getComponent<Text>()->text(),
+        "Yes");
     if (std::string(c.action) == "back") {
       pressBack();
     } else {
@@ -165,8 +166,10 @@ TEST_F(DialogsTest, ChoiceDialogWithBadArraysOpensWithoutButtons) {
     ChoiceDialogSmallTwoBtnsData data;
     const char* message;
   };
-  for (const auto& c : {Case{tooMany, "The Choice Dialog does not have enough buttons"},
-                        Case{mismatched, "The Length of buttons[], buttonColors[] and buttonCallbacks[] should be the same"}}) {
+  for (const auto& c :
+       {Case{tooMany, "The Choice Dialog does not have enough buttons"},
+        Case{mismatched,
+             "The Length of buttons[], buttonColors[] and buttonCallbacks[] should be the same"}}) {
     errors.clear();
     pushAndSettle(ScreenType::ChoiceDialogSmallTwoBtns, c.data);
     EXPECT_TRUE(loggedContaining(c.message)) << c.message;

@@ -3,11 +3,11 @@
 #include "core/constants.h"
 #include "core/texts.h"
 #include "platform/prefs.h"
-#include "ui/transition_manager.h"
-#include "ui/ui_platform.h"
 #include "platform/ui_text.h"
 #include "screen_fixture.h"
 #include "ui/blocking_screen.h"
+#include "ui/transition_manager.h"
+#include "ui/ui_platform.h"
 
 namespace tf::testing {
 namespace {

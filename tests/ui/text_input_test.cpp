@@ -19,19 +19,22 @@ namespace {
 class TextInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness.loadScene("Home", [this](Node& root) {
-      Node* n = Node::create("Field", &root);
-      n->setSize({600, 100});
-      n->addComponent<Image>();
-      label = Node::create("Label", n)->addComponent<Text>();
-      hint = Node::create("Hint", n)->addComponent<Text>();
-      hint->setText("Type here");
-      field = n->addComponent<TextInput>();
-      field->textLabel = label;
-      field->placeholder = hint;
-      field->onValueChanged([this](const std::string& t) { changes.push_back(t); });
-      field->onEndEdit([this](const std::string& t) { ends.push_back(t); });
-    }, 2);
+    harness.loadScene(
+        "Home",
+        [this](Node& root) {
+          Node* n = Node::create("Field", &root);
+          n->setSize({600, 100});
+          n->addComponent<Image>();
+          label = Node::create("Label", n)->addComponent<Text>();
+          hint = Node::create("Hint", n)->addComponent<Text>();
+          hint->setText("Type here");
+          field = n->addComponent<TextInput>();
+          field->textLabel = label;
+          field->placeholder = hint;
+          field->onValueChanged([this](const std::string& t) { changes.push_back(t); });
+          field->onEndEdit([this](const std::string& t) { ends.push_back(t); });
+        },
+        2);
     harness.step();
   }
   static bool send(const char* utf8) {
@@ -83,8 +86,13 @@ TEST_F(TextInputTest, KeyboardGoesToTheFieldOnlyWhileFocused) {
 TEST_F(TextInputTest, LimitCountsCodePointsAndBadBytesAreDropped) {
   field->setCharacterLimit(3);
   field->focus();
-  field->typeText("\xE2\x82\xAC" "a\xFF" "bcd\n");  // euro sign, a, a stray byte, b c d, newline
-  EXPECT_EQ(field->text(), "\xE2\x82\xAC" "ab");
+  field->typeText(
+      "\xE2\x82\xAC"
+      "a\xFF"
+      "bcd\n");  // euro sign, a, a stray byte, b c d, newline
+  EXPECT_EQ(field->text(),
+            "\xE2\x82\xAC"
+            "ab");
   EXPECT_EQ(TextInput::codePointCount(field->text()), 3);
   field->setText("wxyz");
   EXPECT_EQ(field->text(), "wxy");
