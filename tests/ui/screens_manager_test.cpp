@@ -266,6 +266,10 @@ class LeaderBoardScreen : public ProbeScreen {
  public:
   LeaderBoardScreen() : ProbeScreen(ScreenType::LeaderBoard) {}
 };
+class ThemeSelector : public ProbeScreen {
+ public:
+  ThemeSelector() : ProbeScreen(ScreenType::ThemeSelector) {}
+};
 
 TEST_F(ScreensManagerTest, PlacedScreensAreRecognisedByClassName) {
   ScreensSettings s;
@@ -274,7 +278,9 @@ TEST_F(ScreensManagerTest, PlacedScreensAreRecognisedByClassName) {
     Node::create("settingsPanel", &root)->addComponent<Settings>();
     Node::create("secondSettings", &root)->addComponent<Settings>();
     Node::create("board", &root)->addComponent<LeaderBoardScreen>();
+    Node::create("themes", &root)->addComponent<ThemeSelector>();
   });
+  EXPECT_EQ(obj(ScreenType::ThemeSelector), nullptr) << "ThemeSelector has no name entry";
   Node* settings = obj(ScreenType::Settings);
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->name(), "Settings");
