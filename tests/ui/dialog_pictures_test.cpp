@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/prefs.h"
+#include "core/globals.h"
 #include "platform/text_input.h"
 #include "platform/ui_image.h"
 #include "screen_fixture.h"
@@ -13,6 +13,7 @@
 #include "ui/input_dialog_small.h"
 #include "ui/loader.h"
 #include "ui/standard_dialogs.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/ui_theme.h"
 
 namespace tf::testing {
@@ -35,7 +36,10 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     start(540, 960);
-    Prefs::setInt("themeId", GetParam());
+    ThemeManager::reset();
+    Globals::gameSettings.selectedThemeId = GetParam();
+    ThemeManager::LoadTheme();
+    ASSERT_EQ(ThemeManager::CurrentTheme().themeId, GetParam());
     ScreensSettings s;
     s.screenTemplates = standardDialogTemplates();
     // A plain scene below the dialogs: a background and five lanes of coloured blocks.
@@ -62,6 +66,10 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
     std::filesystem::create_directories(folder());
   }
   static std::string folder() { return std::string(TF_TEST_BINARY_DIR) + "/screenshots"; }
+  void TearDown() override {
+    ThemeManager::reset();
+    ScreenFixture::TearDown();
+  }
   void save(const std::string& name) {
     harness->render();
     const std::string file = folder() + "/" + name + "_" + std::to_string(GetParam()) + ".png";
