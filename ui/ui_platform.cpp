@@ -1,5 +1,8 @@
 #include "ui/ui_platform.h"
 
+#include "core/constants.h"
+#include "core/data/user_profile.h"
+#include "core/globals.h"
 #include "platform/input.h"
 #include "platform/main_loop.h"
 #include "platform/screen.h"
@@ -27,7 +30,9 @@ void UiPlatform::click() {
   if (playClickEffects) playClickEffects();
 }
 
-bool UiPlatform::adsEnabled() { return adsOn && adsOn(); }
+bool UiPlatform::adsEnabled() {
+  return Globals::userProfile && Globals::userProfile->isAddFree == Constants::Failure;
+}
 
 void UiPlatform::bannerShow() {
   if (showBanner) showBanner();
@@ -59,7 +64,6 @@ void UiPlatform::reset() {
   playClickEffects = nullptr;
   showBanner = nullptr;
   destroyBanner = nullptr;
-  adsOn = nullptr;
   openUrl = nullptr;
   quit = nullptr;
 }

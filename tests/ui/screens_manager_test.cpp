@@ -1,6 +1,8 @@
 #include <stdexcept>
 
 #include "core/constants.h"
+#include "core/data/user_profile.h"
+#include "core/globals.h"
 #include "core/texts.h"
 #include "platform/prefs.h"
 #include "platform/ui_text.h"
@@ -302,8 +304,8 @@ TEST_F(ScreensManagerTest, OffScreenPositionFollowsTheDisplayWidth) {
 
 TEST_F(ScreensManagerTest, BannerShowsOnlyWithNoScreenOpenInTheGame) {
   int shown = 0, destroyed = 0;
-  bool adsOn = true;
-  UiPlatform::adsOn = [&] { return adsOn; };
+  Globals::userProfile = std::make_shared<UserProfile>();
+  Globals::userProfile->isAddFree = -100;
   UiPlatform::showBanner = [&] { ++shown; };
   UiPlatform::destroyBanner = [&] { ++destroyed; };
   manager = loadScene(standardSettings());
@@ -319,17 +321,18 @@ TEST_F(ScreensManagerTest, BannerShowsOnlyWithNoScreenOpenInTheGame) {
   EXPECT_TRUE(manager->isBannerAdVisible());
   EXPECT_EQ(shown, 2);
 
-  adsOn = false;
+  Globals::userProfile->isAddFree = 100;
   manager = loadScene(standardSettings());
   EXPECT_FALSE(manager->isBannerAdVisible());
   manager->onBannerLoaded();
   EXPECT_EQ(shown, 2);
 
   manager = loadScene(standardSettings(), "Home", 2);
-  adsOn = true;
+  Globals::userProfile->isAddFree = -100;
   push(A);
   manager->popScreen(A);
   EXPECT_FALSE(manager->isBannerAdVisible()) << "never outside the game";
+  Globals::userProfile.reset();
 }
 
 class BlockingScreenTest : public ScreenFixture {};
