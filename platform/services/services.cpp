@@ -1,0 +1,65 @@
+#include "platform/services/services.h"
+
+namespace tf {
+namespace {
+
+ServiceKits& kits() {
+  static ServiceKits k = ServiceKits::local({});
+  return k;
+}
+
+template <class T>
+void keep(std::shared_ptr<T>& current, std::shared_ptr<T>& next) {
+  if (next) {
+    current = std::move(next);
+  }
+}
+
+}  // namespace
+
+ServiceKits ServiceKits::local(const std::filesystem::path& dataDir) {
+  ServiceKits k;
+  k.ads = std::make_shared<LocalAds>();
+  k.attribution = std::make_shared<LocalAttribution>(dataDir);
+  k.analytics = std::make_shared<LocalAnalytics>(dataDir);
+  k.engineAnalytics = std::make_shared<LocalEngineAnalytics>(dataDir);
+  k.crashReporter = std::make_shared<LocalCrashReporter>(dataDir);
+  k.social = std::make_shared<LocalSocialNetwork>(dataDir);
+  k.push = std::make_shared<LocalPushService>(dataDir);
+  k.share = std::make_shared<LocalShareSheet>(dataDir);
+  k.haptics = std::make_shared<LocalHaptics>();
+  return k;
+}
+
+void Services::install(ServiceKits next) {
+  ServiceKits& k = kits();
+  keep(k.ads, next.ads);
+  keep(k.attribution, next.attribution);
+  keep(k.analytics, next.analytics);
+  keep(k.engineAnalytics, next.engineAnalytics);
+  keep(k.crashReporter, next.crashReporter);
+  keep(k.social, next.social);
+  keep(k.push, next.push);
+  keep(k.share, next.share);
+  keep(k.haptics, next.haptics);
+}
+
+void Services::reset() {
+  // Queued kit callbacks may point into the kits being replaced.
+  Dispatcher::main().clear();
+  kits() = ServiceKits::local({});
+}
+
+AdMediation& Services::ads() { return *kits().ads; }
+Attribution& Services::attribution() { return *kits().attribution; }
+Analytics& Services::analytics() { return *kits().analytics; }
+EngineAnalytics& Services::engineAnalytics() { return *kits().engineAnalytics; }
+CrashReporter& Services::crashReporter() { return *kits().crashReporter; }
+SocialNetwork& Services::social() { return *kits().social; }
+PushService& Services::push() { return *kits().push; }
+ShareSheet& Services::share() { return *kits().share; }
+Haptics& Services::haptics() { return *kits().haptics; }
+
+void Services::pump() { kits().push->pump(); }
+
+}  // namespace tf
