@@ -54,7 +54,7 @@ int sinkClose(SDL_RWops* rw) {
 }
 
 template <class Save>
-std::optional<std::string> encode(const Image& image, Save save, const char* what) {
+std::optional<std::string> encode(const PixelImage& image, Save save, const char* what) {
   if (!image.valid()) {
     log::error(std::string("Cannot encode ") + what + ": the image is empty or its size is wrong");
     return std::nullopt;
@@ -87,17 +87,17 @@ std::optional<std::string> encode(const Image& image, Save save, const char* wha
 
 }  // namespace
 
-std::optional<std::string> ImageCodec::encodePng(const Image& image) {
+std::optional<std::string> ImageCodec::encodePng(const PixelImage& image) {
   return encode(image, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 1); }, "PNG");
 }
 
-std::optional<std::string> ImageCodec::encodeJpeg(const Image& image, int quality) {
+std::optional<std::string> ImageCodec::encodeJpeg(const PixelImage& image, int quality) {
   quality = std::clamp(quality, 1, 100);
   return encode(image, [quality](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 1, quality); },
                 "JPEG");
 }
 
-std::optional<Image> ImageCodec::decode(std::string_view bytes) {
+std::optional<PixelImage> ImageCodec::decode(std::string_view bytes) {
   initOnce();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -111,7 +111,7 @@ std::optional<Image> ImageCodec::decode(std::string_view bytes) {
     log::error(std::string("Cannot decode an image: ") + SDL_GetError());
     return std::nullopt;
   }
-  Image image;
+  PixelImage image;
   image.width = rgba->w;
   image.height = rgba->h;
   image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);

@@ -8,7 +8,7 @@
 
 namespace tf {
 
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom, R G B A
@@ -19,11 +19,11 @@ struct Image {
 
 class ImageCodec {
  public:
-  static std::optional<std::string> encodePng(const Image& image);
+  static std::optional<std::string> encodePng(const PixelImage& image);
   // JPEG has no alpha: it is dropped. Quality 1 to 100.
-  static std::optional<std::string> encodeJpeg(const Image& image, int quality = 75);
+  static std::optional<std::string> encodeJpeg(const PixelImage& image, int quality = 75);
   // Any format SDL2_image reads; nullopt (and a logged error) for bytes it cannot read.
-  static std::optional<Image> decode(std::string_view bytes);
+  static std::optional<PixelImage> decode(std::string_view bytes);
 };
 
 }  // namespace tf

@@ -9,8 +9,8 @@ namespace tf {
 namespace {
 
 // Left half opaque red, right half half-transparent blue.
-Image twoHalves(int w, int h) {
-  Image img{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+PixelImage twoHalves(int w, int h) {
+  PixelImage img{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
@@ -24,10 +24,10 @@ Image twoHalves(int w, int h) {
   return img;
 }
 
-const uint8_t* px(const Image& img, int x, int y) { return &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4]; }
+const uint8_t* px(const PixelImage& img, int x, int y) { return &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4]; }
 
 TEST(ImageCodecTest, PngRoundTripKeepsEveryPixel) {
-  Image img = twoHalves(33, 17);
+  PixelImage img = twoHalves(33, 17);
   auto png = ImageCodec::encodePng(img);
   ASSERT_TRUE(png);
   EXPECT_EQ(png->substr(1, 3), "PNG");
@@ -39,7 +39,7 @@ TEST(ImageCodecTest, PngRoundTripKeepsEveryPixel) {
 }
 
 TEST(ImageCodecTest, JpegRoundTripIsCloseAndOpaque) {
-  Image img = twoHalves(64, 32);
+  PixelImage img = twoHalves(64, 32);
   auto jpg = ImageCodec::encodeJpeg(img, 90);
   ASSERT_TRUE(jpg);
   EXPECT_EQ(static_cast<uint8_t>((*jpg)[0]), 0xFF);
@@ -59,9 +59,9 @@ TEST(ImageCodecTest, BadInputIsRefusedWithALoggedError) {
   log::setSink([&](log::Level l, std::string_view) { errors += l == log::Level::Error; });
   EXPECT_FALSE(ImageCodec::decode("not an image at all"));
   EXPECT_FALSE(ImageCodec::decode(""));
-  Image wrong{4, 4, std::vector<uint8_t>(10)};
+  PixelImage wrong{4, 4, std::vector<uint8_t>(10)};
   EXPECT_FALSE(ImageCodec::encodePng(wrong));
-  EXPECT_FALSE(ImageCodec::encodeJpeg(Image{}));
+  EXPECT_FALSE(ImageCodec::encodeJpeg(PixelImage{}));
   auto png = ImageCodec::encodePng(twoHalves(8, 8));
   ASSERT_TRUE(png);
   EXPECT_FALSE(ImageCodec::decode(png->substr(0, png->size() / 3))) << "a truncated file";
