@@ -280,7 +280,7 @@ RequestId HttpClient::start(std::unique_ptr<Transfer> t) {
       t->response.error = "cannot create the request";
     }
     early_.push_back(id);
-  } else if (!local && reachability_ && !reachability_->isReachable()) {
+  } else if (!local && !(reachability_ ? *reachability_ : Reachability::current()).isReachable()) {
     t->response.outcome = HttpOutcome::NoNetwork;
     t->response.error = "no network";
     early_.push_back(id);
@@ -444,6 +444,17 @@ void HttpClient::cancelOwner(const std::weak_ptr<void>& owner) {
       ++it;
     }
   }
+}
+
+void HttpClient::cancelAll() {
+  for (auto& [id, t] : transfers_) {
+    if (t->inMulti) {
+      curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+    }
+  }
+  transfers_.clear();
+  waiting_.clear();
+  early_.clear();
 }
 
 size_t HttpClient::inFlight() const { return transfers_.size(); }

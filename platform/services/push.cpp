@@ -81,6 +81,10 @@ void LocalPushService::pump() {
   deliverInbox();
 }
 
+double LocalPushService::secondsToNextPump() const {
+  return initialised_ && !dataDir_.empty() ? std::max(0.0, nextPoll_ - Clock::monotonic()) : -1;
+}
+
 void LocalPushService::deliverInbox() {
   std::filesystem::path folder = inbox();
   if (folder.empty()) {

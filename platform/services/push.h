@@ -35,6 +35,8 @@ class PushService {
   virtual void setBadge(int value) = 0;
   // Once a frame, from the main loop.
   virtual void pump() {}
+  // Seconds until pump() has work again; negative when never.
+  virtual double secondsToNextPump() const { return -1; }
 };
 
 class LocalPushService : public PushService {
@@ -43,6 +45,7 @@ class LocalPushService : public PushService {
   bool init(ListenerRef<PushListener> listener) override;
   void setBadge(int value) override;
   void pump() override;
+  double secondsToNextPump() const override;
   std::filesystem::path inbox() const;
 
  private:

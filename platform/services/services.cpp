@@ -1,5 +1,12 @@
 #include "platform/services/services.h"
 
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/main_loop.h"
+#include "platform/net/http_client.h"
+#include "platform/settings.h"
+#include "platform/static_reset.h"
+
 namespace tf {
 namespace {
 
@@ -7,6 +14,14 @@ ServiceKits& kits() {
   static ServiceKits k = ServiceKits::local({});
   return k;
 }
+
+[[maybe_unused]] const bool kResetRegistered = (StaticReset::add([] {
+                                                  Services::reset();
+                                                  HttpClient::shared().cancelAll();
+                                                  Reachability::install(nullptr);
+                                                  Settings::reset();
+                                                }),
+                                                true);
 
 template <class T>
 void keep(std::shared_ptr<T>& current, std::shared_ptr<T>& next) {
@@ -61,5 +76,22 @@ ShareSheet& Services::share() { return *kits().share; }
 Haptics& Services::haptics() { return *kits().haptics; }
 
 void Services::pump() { kits().push->pump(); }
+
+void Services::attachToMainLoop() {
+  MainLoop::addHook(MainLoop::Stage::HttpPump, [] { HttpClient::shared().pump(); });
+  MainLoop::addHook(MainLoop::Stage::Dispatcher, [] { Services::pump(); });
+  MainLoop::addWakeSource([] { return HttpClient::shared().inFlight() > 0 ? 1.0 / 60 : -1.0; });
+  MainLoop::addWakeSource([] { return kits().push->secondsToNextPump(); });
+}
+
+void Services::startForGame() {
+  if (auto shipped = Files::assetPath("settings.json")) {
+    Settings::load(*shipped, Settings::userFile());
+  } else {
+    log::error("No settings file among the assets");
+  }
+  useLocal(Files::dataDir());
+  attachToMainLoop();
+}
 
 }  // namespace tf

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/services/share.h"
 
@@ -58,17 +59,8 @@ void LocalSocialNetwork::save() const {
   if (dataDir_.empty()) {
     return;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir_ / "social", ec);
-  auto file = dataDir_ / "social" / "account.json";
-  auto temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << nlohmann::ordered_json{{"id", id_}, {"name", name_}, {"loggedIn", loggedIn_}}.dump(2) << '\n';
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
+  auto text = nlohmann::ordered_json{{"id", id_}, {"name", name_}, {"loggedIn", loggedIn_}}.dump(2) + "\n";
+  if (!Files::writeFileAtomic(dataDir_ / "social" / "account.json", text)) {
     log::error("Social: could not save social/account.json");
   }
 }
