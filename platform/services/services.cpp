@@ -10,6 +10,16 @@
 namespace tf {
 namespace {
 
+std::shared_ptr<AdPresenter>& presenter() {
+  static std::shared_ptr<AdPresenter> p;
+  return p;
+}
+
+std::shared_ptr<NamePrompt>& namePrompt() {
+  static std::shared_ptr<NamePrompt> p;
+  return p;
+}
+
 ServiceKits& kits() {
   static ServiceKits k = ServiceKits::local({});
   return k;
@@ -34,12 +44,12 @@ void keep(std::shared_ptr<T>& current, std::shared_ptr<T>& next) {
 
 ServiceKits ServiceKits::local(const std::filesystem::path& dataDir) {
   ServiceKits k;
-  k.ads = std::make_shared<LocalAds>();
+  k.ads = std::make_shared<LocalAds>(presenter());
   k.attribution = std::make_shared<LocalAttribution>(dataDir);
   k.analytics = std::make_shared<LocalAnalytics>(dataDir);
   k.engineAnalytics = std::make_shared<LocalEngineAnalytics>(dataDir);
   k.crashReporter = std::make_shared<LocalCrashReporter>(dataDir);
-  k.social = std::make_shared<LocalSocialNetwork>(dataDir);
+  k.social = std::make_shared<LocalSocialNetwork>(dataDir, namePrompt());
   k.push = std::make_shared<LocalPushService>(dataDir);
   k.share = std::make_shared<LocalShareSheet>(dataDir);
   k.haptics = std::make_shared<LocalHaptics>();
@@ -62,7 +72,23 @@ void Services::install(ServiceKits next) {
 void Services::reset() {
   // Queued kit callbacks may point into the kits being replaced.
   Dispatcher::main().clear();
+  presenter().reset();
+  namePrompt().reset();
   kits() = ServiceKits::local({});
+}
+
+void Services::setAdPresenter(std::shared_ptr<AdPresenter> p) {
+  presenter() = p;
+  if (auto* local = dynamic_cast<LocalAds*>(kits().ads.get())) {
+    local->setPresenter(std::move(p));
+  }
+}
+
+void Services::setNamePrompt(std::shared_ptr<NamePrompt> p) {
+  namePrompt() = p;
+  if (auto* local = dynamic_cast<LocalSocialNetwork*>(kits().social.get())) {
+    local->setNamePrompt(std::move(p));
+  }
 }
 
 AdMediation& Services::ads() { return *kits().ads; }

@@ -26,7 +26,8 @@ struct ServiceKits {
   std::shared_ptr<ShareSheet> share{};
   std::shared_ptr<Haptics> haptics{};
 
-  // Every kit's local stand-in, keeping its files under dataDir.
+  // Every kit's local stand-in, keeping its files under dataDir; the ad and social stand-ins
+  // use the presenter and the name prompt installed in Services.
   static ServiceKits local(const std::filesystem::path& dataDir);
 };
 
@@ -48,6 +49,11 @@ class Services {
   static PushService& push();
   static ShareSheet& share();
   static Haptics& haptics();
+
+  // The game's UI for the stand-ins' own screens: the ad panel and the name prompt. They
+  // apply to the installed stand-ins and to those made later; null restores the headless ones.
+  static void setAdPresenter(std::shared_ptr<AdPresenter> presenter);
+  static void setNamePrompt(std::shared_ptr<NamePrompt> prompt);
 
   // Once a frame, on the main thread.
   static void pump();

@@ -221,8 +221,48 @@ TEST_F(FakeKitTest, ServicesHolderKeepsWhatIsInstalled) {
   Services::install({.haptics = haptics});
   Services::haptics().play(HapticKind::Warning);
   EXPECT_EQ(haptics->played, (std::vector<HapticKind>{HapticKind::Warning}));
+
+  // The game's own ad panel is used by the installed stand-in and by later ones.
+  struct CountingPresenter : AdPresenter {
+    int panels = 0;
+    void present(const AdPanel&, std::function<void(bool)> done) override {
+      ++panels;
+      done(true);
+    }
+  };
+  auto presenter = std::make_shared<CountingPresenter>();
+  Services::setAdPresenter(presenter);
+  Services::useLocal({});
+  Clock::useVirtual(Clock::WallTime{});
+  Services::ads().init("", {"rewardedvideo"});
+  Clock::advance(60);
+  drainAll();
+  ASSERT_TRUE(Services::ads().isRewardedVideoAvailable());
+  Services::ads().showRewardedVideo("Shop");
+  drainAll();
+  EXPECT_EQ(presenter->panels, 1);
+  Clock::useReal();
+
   Services::reset();
   EXPECT_NE(&Services::haptics(), haptics.get());
+}
+
+TEST_F(FakeKitTest, PushInitCanFail) {
+  struct Listener : PushListener {
+    int registrations = 0;
+    void onRegistrationId(const std::string&, const std::string&) override { ++registrations; }
+    void onNotificationsReceived(const std::vector<PushNotification>&) override {}
+    void onNotificationClicked(const PushNotification&) override {}
+  } l;
+  ScriptedPushService push;
+  push.script.set("init", Reply::Fail);
+  EXPECT_FALSE(push.init(&l));
+  drainAll();
+  EXPECT_EQ(l.registrations, 0);
+  push.script.set("init", Reply::Twice);
+  EXPECT_TRUE(push.init(&l));
+  drainAll();
+  EXPECT_EQ(l.registrations, 2);
 }
 
 }  // namespace
