@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -416,7 +417,13 @@ void HttpClient::pump() {
     if (t.ownerGone() || !t.done) {
       continue;
     }
-    t.done(t.response);
+    try {
+      t.done(t.response);
+    } catch (const std::exception& e) {
+      log::error(std::string("An HTTP completion failed: ") + e.what());
+    } catch (...) {
+      log::error("An HTTP completion failed");
+    }
   }
 }
 
