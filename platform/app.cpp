@@ -14,6 +14,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/text_input.h"
 #include "platform/time.h"
 
 namespace tf {
@@ -53,6 +54,8 @@ Vec2 toPixels(int x, int y) {
 }
 
 void handle(const SDL_Event& e) {
+  // A focused text field takes typing and its editing keys first.
+  if (TextInput::handleEvent(e)) return;
   switch (e.type) {
     case SDL_QUIT: MainLoop::requestQuit(); break;
     case SDL_MOUSEBUTTONDOWN:

@@ -8,6 +8,7 @@
 #include "platform/dispatcher.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/net/http_client.h"
 #include "platform/renderer.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -63,6 +64,7 @@ void MainLoop::frame(double unscaledDt) {
   FrameTime::beginFrame(unscaledDt);
   Input::beginFrame();
   Input::dispatch();
+  HttpClient::shared().pump();
   runStage(Stage::HttpPump);
   Dispatcher::main().drain();
   runStage(Stage::Dispatcher);
@@ -77,7 +79,7 @@ void MainLoop::frame(double unscaledDt) {
 }
 
 double MainLoop::secondsToNextFrame() {
-  if (g_keepAwake || Input::hasPending() || Input::pointerHeld()) return 0;
+  if (g_keepAwake || Input::hasPending() || Input::pointerHeld() || HttpClient::shared().inFlight() > 0) return 0;
   double best = Routines::secondsToNextWake();
   if (auto due = Dispatcher::main().nextDueIn(); due && (best < 0 || *due < best)) best = *due;
   for (auto& w : g_wakes) {

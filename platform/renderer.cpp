@@ -549,9 +549,12 @@ void Renderer::shutdown() {
   g.texts.clear();
   g.layouts.clear();
   g.missing.clear();
+  // A missing family shares the fallback's font: close each font once.
+  std::set<TTF_Font*> open;
   for (auto& [k, f] : g.fonts) {
-    if (f) TTF_CloseFont(f);
+    if (f) open.insert(f);
   }
+  for (TTF_Font* f : open) TTF_CloseFont(f);
   g.fonts.clear();
   if (g.renderer) SDL_DestroyRenderer(g.renderer);
   if (g.surface) SDL_FreeSurface(g.surface);
@@ -671,6 +674,16 @@ Renderer::Pixel Renderer::pixel(int x, int y) {
   Pixel p;
   SDL_GetRGBA(value, s->format, &p.r, &p.g, &p.b, &p.a);
   return p;
+}
+
+bool Renderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  SDL_Surface* s = lastFrame();
+  if (!s) return false;
+  width = s->w;
+  height = s->h;
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  return SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                           rgba.data(), width * 4) == 0;
 }
 
 int Renderer::drawCallCount() { return g.drawCalls; }

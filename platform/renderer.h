@@ -6,6 +6,7 @@
 // A frame whose drawing would equal the previous one draws nothing.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -36,6 +37,8 @@ class Renderer {
     uint8_t r = 0, g = 0, b = 0, a = 0;
   };
   static Pixel pixel(int x, int y);
+  // The last frame as RGBA bytes, rows top to bottom (the screen rendered to an image).
+  static bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba);
 
   // Counters of the last drawn frame (benchmarks, tests).
   static int drawCallCount();
