@@ -21,7 +21,10 @@ std::shared_ptr<NamePrompt>& namePrompt() {
 }
 
 ServiceKits& kits() {
+  // Kits post to the dispatcher until they are destroyed, so it must outlive them.
+  static Dispatcher& dispatcher = Dispatcher::main();
   static ServiceKits k = ServiceKits::local({});
+  (void)dispatcher;
   return k;
 }
 
