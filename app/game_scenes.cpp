@@ -66,7 +66,10 @@ void title(Node& root, float y) {
 
 // Objects that outlive the splash: each removes itself when a copy already lives.
 void persistentServices(Node& root) {
-  Node::create("EventBusManager", &root)->addComponent<EventBusManager>();
+  // The bus keeps itself only once someone has looked it up: keep it from the start.
+  Node* bus = Node::create("EventBusManager", &root);
+  bus->addComponent<EventBusManager>();
+  World::dontDestroyOnLoad(bus);
   Node::create("SchedulerManager", &root)->addComponent<SchedulerManager>();
   Node::create("ThemeManager", &root)->addComponent<ThemeManager>();
   Node::create("NativeEventManager", &root)->addComponent<NativeEventManager>();

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "core/event_bus_manager.h"
+#include "core/memory_manager.h"
 #include "core/native_event_manager.h"
 #include "core/splash_script.h"
 #include "platform/files.h"
@@ -238,6 +240,95 @@ TEST_F(Splash, HomePlayAndGameHome) {
   EXPECT_EQ(scene(), "Home");
   EXPECT_NE(harness->find("NativeEventManager"), nullptr) << "it outlives the splash";
   EXPECT_NE(harness->find("MemoryManager"), nullptr);
+}
+
+class Lifecycle : public Splash {
+ protected:
+  // The game at "Home", with the ad rules' hooks recorded.
+  void atHome() {
+    AppManager& app = AppManager::instance();
+    app.startupHooks.showInterstitial = [this](const std::string& placement) { interstitials.push_back(placement); };
+    app.startupHooks.resetInterstitialOnBG = [this] { ++resets; };
+    start();
+    harness->stepSeconds(4);
+    ASSERT_EQ(scene(), "Home");
+    EventBusManager::subscribe(EvtType::ReturnFromBackground, [this] { ++returns; });
+    ads->pauses.clear();
+  }
+  std::vector<std::string> interstitials;
+  int resets = 0;
+  int returns = 0;
+};
+
+TEST_F(Lifecycle, BackgroundClosesTheSessionAndReturnStartsANewOne) {
+  struct Case {
+    const char* name;
+    bool blockInterstitialAds;
+    double away;
+    double sessionBefore;
+  } cases[] = {
+      {"interstitials allowed", false, 60, 2.5},
+      {"a screen blocks interstitials", true, 5, 3.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    interstitials.clear();
+    resets = returns = 0;
+    atHome();
+    AppManager::instance().userSessionStarts();
+    Globals::userSession.intShow = 3;
+    Globals::blockInterstitialAds = c.blockInterstitialAds;
+    Clock::advance(c.sessionBefore);
+    World::applicationPause(true);
+    EXPECT_EQ(Globals::userSession.time, c.sessionBefore == 2.5 ? 2 : 4) << "halves go to the even neighbour";
+    EXPECT_EQ(Globals::appBGDT, Clock::wallNow());
+    EXPECT_TRUE(logged("Applicaion goes to background: "));
+
+    Clock::advance(c.away);
+    World::applicationPause(false);
+    EXPECT_EQ(Globals::userSession.sDt, Clock::wallNow()) << "a new session";
+    EXPECT_EQ(Globals::userSession.intShow, 0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(interstitials, c.blockInterstitialAds ? std::vector<std::string>{} : std::vector<std::string>{"BG"});
+    harness->step();
+    EXPECT_EQ(returns, c.blockInterstitialAds ? 0 : 1);
+    EXPECT_EQ(ads->pauses, (std::vector<bool>{true, true, false, false})) << "the ad kit hears each change twice";
+  }
+}
+
+TEST_F(Lifecycle, NothingWhileTheSplashIsActive) {
+  AppManager::instance().startupHooks.showInterstitial = [this](const std::string& p) { interstitials.push_back(p); };
+  start();
+  harness->step();
+  const auto session = Globals::userSession.sDt;
+  Clock::advance(10);
+  World::applicationPause(true);
+  World::applicationPause(false);
+  EXPECT_TRUE(ads->pauses.empty());
+  EXPECT_TRUE(interstitials.empty());
+  EXPECT_EQ(Globals::userSession.sDt, session);
+  EXPECT_FALSE(logged("goes to background"));
+}
+
+TEST_F(Lifecycle, PersistentComponentsStayOneAndReportTheEnd) {
+  start();
+  harness->step();
+  auto* first = NativeEventManager::instance.get();
+  ASSERT_NE(first, nullptr);
+  harness->loadScene("Splash");  // a second splash brings copies, which remove themselves
+  harness->step();
+  EXPECT_EQ(NativeEventManager::instance.get(), first);
+  size_t managers = 0;
+  World::persistentRoot()->visit([&](Node& n) { managers += n.getComponent<NativeEventManager>() != nullptr; });
+  World::sceneRoot()->visit([&](Node& n) { managers += n.getComponent<NativeEventManager>() != nullptr; });
+  EXPECT_EQ(managers, 1u);
+
+  MemoryManager::instance->ReceivedMemoryWarning("low memory");
+  EXPECT_TRUE(logged("Memory Manager RECEIVED LOW MEMORY WARNING!"));
+  EXPECT_FALSE(logged("Application going to be killed"));
+  World::reset();
+  EXPECT_TRUE(logged("Application going to be killed"));
 }
 
 }  // namespace
