@@ -15,7 +15,9 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/node.h"
+#include "platform/particles.h"
 #include "platform/rich_text.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
@@ -100,6 +102,25 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
         d.outlineColor = txt->outlineColor();
         d.outlineColor.a *= alpha;
         if (d.color.a > 0 || (d.outline > 0 && d.outlineColor.a > 0)) out.push_back(std::move(d));
+      } else if (auto* em = dynamic_cast<ParticleEmitter*>(c.get())) {
+        // Particles live in canvas space: each is a sprite or a round dot at its own place and angle.
+        if (em->system().isAlive()) MainLoop::keepAwake();
+        em->forEachParticle([&](const Particle& p) {
+          DrawCmd d;
+          d.kind = DrawCmd::Kind::Image;
+          float rad = p.rotation * static_cast<float>(M_PI) / 180.f;
+          d.m.a = std::cos(rad);
+          d.m.b = std::sin(rad);
+          d.m.c = -d.m.b;
+          d.m.d = d.m.a;
+          d.m.tx = p.position.x;
+          d.m.ty = p.position.y;
+          d.rect = {-p.size * 0.5f, -p.size * 0.5f, p.size, p.size};
+          d.color = p.color.withAlpha(p.color.a * alpha);
+          d.sprite = em->sprite();
+          d.radius = d.sprite.empty() ? p.size * 0.5f : 0;
+          if (d.color.a > 0 && p.size > 0) out.push_back(std::move(d));
+        });
       }
     }
   }
