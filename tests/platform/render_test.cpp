@@ -140,6 +140,7 @@ TEST(RenderTest, IdleFramesDrawNothingNew) {
   test::Harness h;
   h.loadScene("Picture", blockScene);
   h.render();
+  EXPECT_EQ(h.text("infinity"), "∞");
   int64_t drawn = Renderer::framesDrawn();
   h.step(10);
   EXPECT_EQ(Renderer::framesDrawn(), drawn);
