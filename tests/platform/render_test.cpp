@@ -255,6 +255,31 @@ TEST(RenderTest, SpritesByNameAreTintedAndNineSliced) {
   EXPECT_TRUE(near(h.pixelAt({-296, -400}), Color::rgba8(0, 255, 0)));
 }
 
+TEST(RenderTest, PicturesMadeAtRunTimeAreShownAndReplaced) {
+  test::Harness h;
+  h.loadScene("Photo", [](Node& root) {
+    Node* n = Node::create("photo", &root);
+    n->setSize({400, 400});
+    n->addComponent<Image>();
+  });
+  auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+    auto p = std::make_shared<PixelImage>();
+    p->width = p->height = 4;
+    for (int i = 0; i < 16; ++i) p->rgba.insert(p->rgba.end(), {r, g, b, 255});
+    return p;
+  };
+  auto* img = h.get("photo").getComponent<Image>();
+  img->setPicture(solid(0, 0, 255));
+  h.render();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(0, 0, 255)));
+  img->setPicture(solid(255, 0, 0));
+  h.step();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(255, 0, 0)));
+  img->setPicture(nullptr);
+  h.step();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(255, 255, 255))) << "back to a plain white rectangle";
+}
+
 }  // namespace
 }  // namespace tf
 
