@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/main_loop.h"
 #include "platform/time.h"
 
 namespace tf {
@@ -27,6 +28,7 @@ bool Animator::play(const std::string& name, std::function<void()> onComplete) {
   time_ = 0;
   loopsDone_ = 0;
   onComplete_ = std::move(onComplete);
+  MainLoop::keepAwake();
   show(it->second, 0);
   return true;
 }
@@ -73,6 +75,9 @@ void Animator::advance(float dt) {
   show(state, time_);
 }
 
-void Animator::update() { advance(FrameTime::deltaTime()); }
+void Animator::update() {
+  advance(FrameTime::deltaTime());
+  if (playing_) MainLoop::keepAwake();
+}
 
 }  // namespace tf

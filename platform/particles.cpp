@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/time.h"
 
@@ -58,6 +59,7 @@ Color ParticleSystem::pick(const Range<Color>& r) {
 }
 
 void ParticleSystem::play() {
+  MainLoop::keepAwake();
   emitting_ = true;
   burstDue_ = true;
   playTime_ = 0;
@@ -130,6 +132,9 @@ void ParticleEmitter::onEnable() {
 
 void ParticleEmitter::onDisable() { system_.stop(true); }
 
-void ParticleEmitter::update() { system_.simulate(FrameTime::deltaTime(), node()->worldPosition().xy()); }
+void ParticleEmitter::update() {
+  system_.simulate(FrameTime::deltaTime(), node()->worldPosition().xy());
+  if (system_.isAlive()) MainLoop::keepAwake();
+}
 
 }  // namespace tf

@@ -5,7 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/main_loop.h"
 #include "platform/static_reset.h"
+#include "platform/time.h"
 
 namespace tf {
 namespace {
@@ -230,6 +232,10 @@ class Manager {
   }
 
   void reset() {
+    if (busy_ > 0) {  // from inside a callback: the running frame still holds these tweens
+      for (Tween* t : all()) t->dead = true;
+      return;
+    }
     active_.clear();
     pending_.clear();
     byId_.clear();
@@ -414,6 +420,12 @@ SequenceRef& SequenceRef::insertCallback(float at, std::function<void()> fn) {
 
 void TweenManager::update(float scaledDelta, float unscaledDelta) {
   manager().update(std::max(0.f, scaledDelta), std::max(0.f, unscaledDelta));
+}
+
+void TweenManager::attachToMainLoop() {
+  MainLoop::addHook(MainLoop::Stage::Tweens,
+                    [] { update(FrameTime::deltaTime(), FrameTime::unscaledDeltaTime()); });
+  MainLoop::addWakeSource([] { return secondsToNextFrame(FrameTime::timeScale()); });
 }
 
 TweenRef TweenManager::add(const Object* target, std::unique_ptr<TweenDriver> driver, float duration) {

@@ -85,7 +85,9 @@ class TweenRef {
 
 // Tweens placed on one timeline: append after what is there, join the last appended
 // (start together), insert at a time. Put in only tweens just made (before the next
-// update); a tween put in a sequence gives up its own id and is kept by the sequence.
+// update); a tween put in a sequence gives up its own id and is kept by the sequence,
+// which is cancelled, paused and resumed through its own target or id. A step whose
+// target is destroyed is skipped.
 class SequenceRef : public TweenRef {
  public:
   SequenceRef() = default;
@@ -102,6 +104,9 @@ class TweenManager {
  public:
   // Advances every tween by one frame: scaled tweens by scaledDelta, unscaled ones by unscaledDelta.
   static void update(float scaledDelta, float unscaledDelta);
+  // Installs update() in the main loop's tween stage on the frame times, and the wake source
+  // that keeps frames coming while tweens run (again after every MainLoop::reset).
+  static void attachToMainLoop();
 
   // A tween of any value type with lerp(): to a fixed end, or by an offset from its start.
   template <class V>

@@ -13,11 +13,14 @@ BezierPath::BezierPath(std::vector<Vec3> points) : segments_(std::move(points)) 
   segments_.resize(segments_.size() / 4 * 4);
   if (segments_.empty()) return;
   size_t count = segments_.size() / 4;
-  table_.reserve(count * kSamplesPerSegment + 1);
+  table_.reserve(count * (kSamplesPerSegment + 1));
   table_.push_back({0, 0, 0});
-  Vec3 previous = segments_[0];
+  Vec3 previous;
   float distance = 0;
   for (size_t s = 0; s < count; ++s) {
+    // A gap between one segment's end and the next one's start is jumped, not travelled.
+    previous = segments_[s * 4];
+    if (s > 0) table_.push_back({distance, s, 0});
     for (int i = 1; i <= kSamplesPerSegment; ++i) {
       float t = static_cast<float>(i) / kSamplesPerSegment;
       Vec3 p = pointOnSegment(s, t);
@@ -47,9 +50,8 @@ Vec3 BezierPath::pointAtDistance(float fraction) const {
   const Sample& b = *after;
   float span = b.distance - a.distance;
   float k = span > 0 ? (wanted - a.distance) / span : 0;
-  // Samples of one segment interpolate their parameter; across a joint, b starts at t = 0 of its segment.
-  float ta = a.segment == b.segment ? a.t : 0;
-  return pointOnSegment(b.segment, ta + (b.t - ta) * k);
+  if (a.segment != b.segment) return pointOnSegment(b.segment, 0);  // a joint: both at one distance
+  return pointOnSegment(b.segment, a.t + (b.t - a.t) * k);
 }
 
 }  // namespace tf

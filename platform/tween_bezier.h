@@ -12,7 +12,8 @@ class BezierPath {
  public:
   BezierPath() = default;
   // Four points per segment, each in the order start, first control, second control, end.
-  // Points beyond the last whole group of four are ignored.
+  // Points beyond the last whole group of four are ignored. Where a segment does not start
+  // at the end of the one before, the path jumps across the gap.
   explicit BezierPath(std::vector<Vec3> points);
 
   bool empty() const { return segments_.empty(); }

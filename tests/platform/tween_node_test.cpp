@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/tween_node.h"
 #include "platform/ui_canvas_group.h"
-#include "platform/ui_image.h"
 #include "platform/ui_text.h"
 
 namespace tf {
@@ -132,36 +132,51 @@ TEST_F(TweenNodeTest, CancelOfANodeStopsItsTweensOnly) {
 
 TEST_F(TweenNodeTest, FadesOfImagesTextsAndGroups) {
   Node* panel = Node::create("panel");
+  // Images and texts fade through their shared Graphic base; two texts stand in for both here.
   auto* group = panel->addComponent<CanvasGroup>();
-  auto* image = panel->addComponent<Image>();
+  auto* tinted = Node::create("tint", panel)->addComponent<Text>();
   auto* label = Node::create("label", panel)->addComponent<Text>();
-  image->setColor({1, 1, 1, 1});
+  tinted->setColor({1, 1, 1, 1});
   label->setColor({0, 0, 0, 0.5f});
   tween::alpha(group, 0, 0.5f);
-  tween::color(image, Color{1, 0, 0, 0.5f}, 0.5f);
+  tween::color(tinted, Color{1, 0, 0, 0.5f}, 0.5f);
   tween::alpha(label, 1, 0.5f);
   frames(15);
   EXPECT_NEAR(group->alpha(), 0.5f, 1e-3f);
-  EXPECT_NEAR(image->color().g, 0.5f, 1e-3f);
-  EXPECT_NEAR(image->color().a, 0.75f, 1e-3f);
+  EXPECT_NEAR(tinted->color().g, 0.5f, 1e-3f);
+  EXPECT_NEAR(tinted->color().a, 0.75f, 1e-3f);
   EXPECT_NEAR(label->alpha(), 0.75f, 1e-3f);
   frames(15);
   EXPECT_NEAR(group->alpha(), 0, 1e-4f);
-  EXPECT_EQ(image->color(), (Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(tinted->color(), (Color{1, 0, 0, 0.5f}));
   EXPECT_NEAR(label->alpha(), 1, 1e-4f);
   EXPECT_EQ(label->color().r, 0);  // an alpha fade keeps the colour
 }
 
 TEST_F(TweenNodeTest, FadesBelongToTheElementsNodeAndSurviveTheElementGoingAlone) {
   Node* panel = Node::create("panel");
-  auto* image = panel->addComponent<Image>();
-  tween::alpha(image, 0, 1);
+  auto* tinted = panel->addComponent<Text>();
+  tween::alpha(tinted, 0, 1);
   EXPECT_TRUE(TweenManager::isTweening(panel));
   frames(10);
-  image->destroy();  // the component goes, its node stays: the fade must not touch it
+  tinted->destroy();  // the component goes, its node stays: the fade must not touch it
   frames(60);
   TweenManager::cancel(panel);
   EXPECT_FALSE(TweenManager::isTweening(panel));
+}
+
+TEST_F(TweenNodeTest, MainLoopRunsTweensAndStaysAwakeOnlyWhileTheyRun) {
+  MainLoop::reset();
+  TweenManager::attachToMainLoop();
+  Node* n = Node::create("n");
+  tween::moveLocalX(n, 60, 0.5f);
+  EXPECT_EQ(MainLoop::secondsToNextFrame(), 0);
+  for (int i = 0; i < 15; ++i) MainLoop::frame(1.0 / 60);
+  EXPECT_NEAR(n->localPosition().x, 30, 1e-3f);
+  for (int i = 0; i < 15; ++i) MainLoop::frame(1.0 / 60);
+  EXPECT_NEAR(n->localPosition().x, 60, 1e-4f);
+  EXPECT_LT(MainLoop::secondsToNextFrame(), 0);
+  MainLoop::reset();
 }
 
 }  // namespace

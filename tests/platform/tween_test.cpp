@@ -329,6 +329,15 @@ TEST_F(TweenTest, BezierMoveCoversEqualDistancesInEqualTimes) {
   }
 }
 
+TEST_F(TweenTest, BezierPathJumpsAGapBetweenSegments) {
+  // Two straight segments of 90 units with a 60-unit gap between them.
+  BezierPath path({{0, 0, 0}, {30, 0, 0}, {60, 0, 0}, {90, 0, 0}, {150, 0, 0}, {180, 0, 0}, {210, 0, 0}, {240, 0, 0}});
+  EXPECT_NEAR(path.length(), 180, 1e-3f);
+  EXPECT_NEAR(path.pointAtDistance(0.25f).x, 45, 0.01f);
+  EXPECT_NEAR(path.pointAtDistance(0.75f).x, 195, 0.01f);
+  EXPECT_NEAR(path.pointAtDistance(0.5f + 1e-4f).x, 150, 0.1f);
+}
+
 TEST_F(TweenTest, SequenceRunsItsStepsInOrder) {
   Target t, side;
   t.x = 1;
