@@ -13,7 +13,6 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "platform/tween.h"
 
 namespace tf {
 namespace {
@@ -72,7 +71,6 @@ void MainLoop::frame(double unscaledDt) {
   runStage(Stage::Scheduler);
   World::update();
   Routines::update();
-  TweenManager::update(FrameTime::deltaTime(), FrameTime::unscaledDeltaTime());
   runStage(Stage::Tweens);
   World::lateUpdate();
   Routines::collect();
@@ -84,7 +82,6 @@ double MainLoop::secondsToNextFrame() {
   if (g_keepAwake || Input::hasPending() || Input::pointerHeld() || HttpClient::shared().inFlight() > 0) return 0;
   double best = Routines::secondsToNextWake();
   if (auto due = Dispatcher::main().nextDueIn(); due && (best < 0 || *due < best)) best = *due;
-  if (double t = TweenManager::secondsToNextFrame(FrameTime::timeScale()); t >= 0 && (best < 0 || t < best)) best = t;
   for (auto& w : g_wakes) {
     double s = w ? w() : -1;
     if (s >= 0 && (best < 0 || s < best)) best = s;

@@ -3,8 +3,8 @@
 // main-thread dispatcher, the one-second scheduler, component updates, routines, tweens
 // and delayed calls, late update, render, end-of-frame clean-up. Other systems plug into
 // their stage with a hook, so the loop itself never changes. The app shell and the test
-// harness both run frames through here. The shared HTTP client, the main dispatcher and
-// the tween manager are driven by the loop itself.
+// harness both run frames through here. The shared HTTP client and the main dispatcher
+// are drained by the loop itself; the tween manager attaches to the tweens stage.
 #include <functional>
 
 namespace tf {

@@ -11,7 +11,6 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/routine.h"
-#include "platform/tween.h"
 #include "support/harness.h"
 
 namespace tf {
@@ -60,17 +59,6 @@ TEST(MainLoopTest, IdleUnlessSomethingWaitsOrAsks) {
   EXPECT_EQ(MainLoop::secondsToNextFrame(), 0);
   Input::pointerDown({10, 10});
   EXPECT_EQ(MainLoop::secondsToNextFrame(), 0) << "a queued event";
-}
-
-TEST(MainLoopTest, TweensRunInTheLoopAndKeepItAwake) {
-  test::Harness h;
-  float seen = -1;
-  TweenManager::value(nullptr, 0, 1, 0.5f, [&](float v) { seen = v; });
-  h.step();
-  EXPECT_EQ(MainLoop::secondsToNextFrame(), 0);
-  h.stepSeconds(0.5);
-  EXPECT_FLOAT_EQ(seen, 1);
-  EXPECT_LT(MainLoop::secondsToNextFrame(), 0);
 }
 
 TEST(MainLoopTest, HookMayRemoveItselfAndAThrowingHookIsContained) {
