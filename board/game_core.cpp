@@ -1,5 +1,8 @@
 #include "board/game_core.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/block_lane.h"
 #include "board/provisional_block_view.h"
 #include "platform/main_loop.h"
@@ -55,6 +58,12 @@ void GameCore::start() {
   float s = BoardLayout::scaleFactor(aspect);
   if (gameBoardRect) gameBoardRect->setLocalScale(Vec3{s, s, 1});
   rules_->boardScale = s;
+  rules_->lanesToWorld = [this](Rect r) {
+    if (!lanesTransform) return r;
+    Vec2 a = lanesTransform->localToWorld({r.x, r.y});
+    Vec2 b = lanesTransform->localToWorld({r.x + r.w, r.y + r.h});
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  };
   for (size_t i = 0; i < blockLaneObjs.size(); ++i) {
     blockLaneObjs[i]->init(static_cast<int>(i), {BoardLayout::laneX(static_cast<int>(i)), 0, 0});
   }
@@ -93,8 +102,26 @@ void GameCore::onDestroy() {
 
 float GameCore::getGameBoardScale() const { return gameBoardRect ? gameBoardRect->localScale().x : 1.f; }
 
+Vec3 GameCore::getGameboardPositon() const { return gameBoardRect ? gameBoardRect->worldPosition() : Vec3{}; }
+
+Vec3 GameCore::getDockPosition() const { return dock ? dock->worldPosition() : Vec3{}; }
+
+// Lane looks until the theme model arrives: one background colour and a half-strength highlight.
 void GameCore::ApplyTheme() {
-  for (auto* lane : blockLaneObjs) lane->setBgColor(Color::rgba8(0xE4, 0xDA, 0xCC));
+  SetLanesBgColor(Color::rgba8(0xE4, 0xDA, 0xCC));
+  SetLanesHighlightAlpha(0.5f);
+}
+
+void GameCore::SetLanesBgColor(Color c) {
+  for (auto* lane : blockLaneObjs) lane->setBgColor(c);
+}
+
+void GameCore::SetLanesHighlightAlpha(float alpha) {
+  for (auto* lane : blockLaneObjs) lane->highlightAlpha = alpha;
+}
+
+void GameCore::SetLanesHighlightColor(Color c) {
+  for (auto* lane : blockLaneObjs) lane->setHighlightColor(c);
 }
 
 Vec2 GameCore::toLanes(Vec2 canvas) const { return lanesTransform ? lanesTransform->worldToLocal(canvas) : canvas; }
@@ -123,9 +150,7 @@ void GameCore::setLaneHighlight(int lane, bool on) {
   }
 }
 
-void GameCore::setLanesHighlightColorForExp(int exp) {
-  for (auto* lane : blockLaneObjs) lane->setHighlightColor(ProvisionalBlockView::colorFor(exp));
-}
+void GameCore::setLanesHighlightColorForExp(int exp) { SetLanesHighlightColor(ProvisionalBlockView::colorFor(exp)); }
 
 bool GameCore::animating() const {
   double now = rules_->now();

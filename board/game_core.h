@@ -29,6 +29,8 @@ class GameCore : public Component, public BoardView {
 
   // The parts above the board install their hooks before the board starts.
   void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
+  // A fixed seed for the draw instead of the system's entropy (tests), before the board starts.
+  void setRandomSeed(std::uint32_t seed) { random_ = Mt19937Random(seed); }
   GameCoreRules* rules() { return rules_.get(); }
 
   // Pointer events in canvas units.
@@ -37,7 +39,13 @@ class GameCore : public Component, public BoardView {
   void onMouseUp(Vec2 canvas);
 
   void ApplyTheme();
+  void SetLanesBgColor(Color c);
+  void SetLanesHighlightAlpha(float alpha);
+  void SetLanesHighlightColor(Color c);
+  // Read by the tutorial's pointers.
   float getGameBoardScale() const;
+  Vec3 getGameboardPositon() const;
+  Vec3 getDockPosition() const;
 
   // Scene references, set by the scene builder.
   std::vector<BlockLane*> blockLaneObjs;

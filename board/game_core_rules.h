@@ -193,6 +193,8 @@ class GameCoreRules {
   Vec2 targetPos{};
   bool doGenerateNewBlock = true;
   float boardScale = 1;
+  // Maps rectangles of the lanes' space to the canvas for the hooks (identity when unset).
+  std::function<Rect(Rect)> lanesToWorld;
 
   int winMin = 1;
   int winMax = 6;
@@ -245,7 +247,7 @@ class GameCoreRules {
   int evaluating_ = 0;
   BoardTimeline::Id failsafeId_ = 0;
   bool failsafeRunning_ = false;
-  BoardTimeline::Id startAnimationId_ = 0;
+  bool blocksRemakePending_ = false;
   bool hasPointer_ = false;
   Vec2 lastPointer_{};
 };

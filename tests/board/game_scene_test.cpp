@@ -66,7 +66,10 @@ TEST(GameSceneTest, TallScreensScaleTheBoard) {
 
 TEST(GameSceneTest, BoardPicture) {
   Harness h;
-  h.loadScene("Game", buildScene, 1);
+  h.loadScene("Game", [](Node& root) {
+    buildScene(root);
+    root.findDescendant("GameBoard")->getComponent<GameCore>()->setRandomSeed(5);
+  }, 1);
   h.step(30);
   for (int lane : {0, 0, 1, 2, 3, 1, 4}) {
     Vec2 p = cellOnCanvas(h, 3, lane);
@@ -75,12 +78,19 @@ TEST(GameSceneTest, BoardPicture) {
     h.stepSeconds(1.2);
   }
   h.render();
-  // A lane background, an empty canvas corner and a placed block's colour differ.
+  // The lanes differ from the canvas around them, and every block of row 0 from its lane.
   auto lane = h.pixelAt(cellOnCanvas(h, 5, 2));
   auto corner = h.pixelAt({-520, 930});
-  auto block = h.pixelAt(cellOnCanvas(h, 0, 0) + Vec2{0, 70});
   EXPECT_NE(lane.r, corner.r);
-  EXPECT_NE(block.r + block.g + block.b, lane.r + lane.g + lane.b);
+  GameCoreRules* rules = GameCore::Instance()->rules();
+  int blocks = 0;
+  for (int c = 0; c < 5; ++c) {
+    if (rules->cellExp(0, c) == 0) continue;
+    ++blocks;
+    auto block = h.pixelAt(cellOnCanvas(h, 0, c) + Vec2{0, 70});
+    EXPECT_NE(block.r + block.g + block.b, lane.r + lane.g + lane.b) << "lane " << c;
+  }
+  EXPECT_GT(blocks, 0);
   h.savePng(TF_TEST_BINARY_DIR "/board_picture.png");
 }
 
