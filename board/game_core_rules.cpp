@@ -358,10 +358,8 @@ void GameCoreRules::StartAnimation() {
 
 void GameCoreRules::restartFailsafe() {
   if (failsafeId_) timeline_.cancel(failsafeId_);
-  failsafeRunning_ = true;
   failsafeId_ = timeline_.after(failsafeTime, [this] {
     failsafeId_ = 0;
-    failsafeRunning_ = false;
     if (!inputsEnabled) enableInputs();
   });
 }

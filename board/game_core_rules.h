@@ -191,7 +191,6 @@ class GameCoreRules {
   bool waitingForNewBlockSelection = false;
   bool isMouseDown = false;
   Vec2 targetPos{};
-  bool doGenerateNewBlock = true;
   float boardScale = 1;
   // Maps rectangles of the lanes' space to the canvas for the hooks (identity when unset).
   std::function<Rect(Rect)> lanesToWorld;
@@ -246,7 +245,6 @@ class GameCoreRules {
   int drawCounter_ = 0;
   int evaluating_ = 0;
   BoardTimeline::Id failsafeId_ = 0;
-  bool failsafeRunning_ = false;
   bool blocksRemakePending_ = false;
   bool hasPointer_ = false;
   Vec2 lastPointer_{};
