@@ -77,6 +77,15 @@ void buildGameBoard(Node& root) {
   surface->addComponent<Image>()->setColor(Color{1, 1, 1, 0});
   surface->addComponent<InputHandler>();
 
+  // Parked off-screen until they are shown.
+  core->TapToContinuePanel = Node::create("TapToContinuePanel", &root);
+  core->TapToContinuePanel->setSize({1080, 1920});
+  core->TapToContinuePanel->setLocalPosition(Vec2{5000, 0});
+  core->startupBlockScreen = Node::create("StartupBlockScreen", &root);
+  core->startupBlockScreen->setSize({1080, 1920});
+  core->startupBlockScreen->setLocalPosition(Vec2{9000, 0});
+  core->startupBlockScreen->addComponent<Image>()->setColor(Color{1, 1, 1, 0});
+
   const Color ink = Color::rgba8(0x55, 0x4C, 0x44);
   core->scoreText = addText(&root, "ScoreText", {0, 830}, {900, 120}, 72, ink);
   core->scoreText->setText("0");

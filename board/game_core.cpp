@@ -152,6 +152,14 @@ void GameCore::setLaneHighlight(int lane, bool on) {
 
 void GameCore::setLanesHighlightColorForExp(int exp) { SetLanesHighlightColor(ProvisionalBlockView::colorFor(exp)); }
 
+void GameCore::showTapToContinuePanel(bool shown) {
+  if (TapToContinuePanel) TapToContinuePanel->setWorldPosition(shown ? Vec3{} : Vec3{5000, 0, 0});
+}
+
+void GameCore::showStartupBlockScreen(bool shown) {
+  if (startupBlockScreen) startupBlockScreen->setLocalPosition(shown ? Vec3{} : Vec3{9000, 0, 0});
+}
+
 bool GameCore::animating() const {
   double now = rules_->now();
   for (const auto& s : rules_->blockSlots()) {

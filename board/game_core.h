@@ -55,7 +55,9 @@ class GameCore : public Component, public BoardView {
   Node* dock = nullptr;
   std::vector<Node*> docks;
   Node* secondDock = nullptr;
-  Text* scoreText = nullptr;     // provisional score line until the game HUD arrives
+  Node* TapToContinuePanel = nullptr;  // filled by the game-flow screens
+  Node* startupBlockScreen = nullptr;  // the easy phase's input blocker
+  Text* scoreText = nullptr;           // provisional score line until the game HUD arrives
   Text* gameOverText = nullptr;  // provisional game-over notice
 
   void awake() override;
@@ -68,6 +70,8 @@ class GameCore : public Component, public BoardView {
   // BoardView.
   void setLaneHighlight(int lane, bool on) override;
   void setLanesHighlightColorForExp(int exp) override;
+  void showTapToContinuePanel(bool shown) override;
+  void showStartupBlockScreen(bool shown) override;
 
  private:
   class ProvisionalHooks;
