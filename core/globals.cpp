@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/constants.h"
+#include "core/data/database_manager.h"
 #include "core/event_bus_manager.h"
 #include "core/scheduler_manager.h"
 #include "core/ui_globals.h"
@@ -154,6 +155,7 @@ void Globals::resetAll() {
   Constants::reset();
   EventBusManager::forgetInstance();
   SchedulerManager::clear();
+  DatabaseManager::resetInstance();
 }
 
 }  // namespace tf

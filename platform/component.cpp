@@ -1,6 +1,7 @@
 #include "platform/component.h"
 
 #include "platform/node.h"
+#include "platform/routine.h"
 #include "platform/scene.h"
 
 namespace tf {
@@ -44,12 +45,15 @@ void Component::runEnable() {
 void Component::runDisable() {
   if (!enableSent_) return;
   enableSent_ = false;
+  // Routines end with their owner's enabled state.
+  Routines::stopAll(*this);
   onDisable();
 }
 
 void Component::runDestroy() {
   if (destroySent_) return;
   destroySent_ = true;
+  Routines::stopAll(*this);
   if (awoken_) onDestroy();
 }
 

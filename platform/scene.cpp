@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include <exception>
 #include <map>
 
 #include "platform/component.h"
@@ -60,6 +61,20 @@ std::vector<Handle<Component>> liveComponents() {
   state().sceneRoot->visit(collect);
   state().persistentRoot->visit(collect);
   return out;
+}
+
+// No exception from a component's callback crosses the main loop: it is logged and the
+// frame goes on with the next component.
+template <class Fn>
+void guarded(Component* c, const char* what, Fn fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log::error(std::string(what) + " of a component on " + (c->node() ? c->node()->name() : std::string("?")) +
+               " failed: " + e.what());
+  } catch (...) {
+    log::error(std::string(what) + " of a component failed");
+  }
 }
 
 void runHooks(World::Phase phase) {
@@ -154,12 +169,12 @@ void World::update() {
     Component* c = h.get();
     if (c && c->isActiveAndEnabled() && c->awoken_ && !c->started_) {
       c->started_ = true;
-      c->start();
+      guarded(c, "Start", [c] { c->start(); });
     }
   }
   for (auto& h : comps) {
     Component* c = h.get();
-    if (c && c->isActiveAndEnabled() && c->started_) c->update();
+    if (c && c->isActiveAndEnabled() && c->started_) guarded(c, "Update", [c] { c->update(); });
   }
   runHooks(Phase::AfterUpdate);
 }
@@ -167,7 +182,7 @@ void World::update() {
 void World::lateUpdate() {
   for (auto& h : liveComponents()) {
     Component* c = h.get();
-    if (c && c->isActiveAndEnabled() && c->started_) c->lateUpdate();
+    if (c && c->isActiveAndEnabled() && c->started_) guarded(c, "Late update", [c] { c->lateUpdate(); });
   }
   runHooks(Phase::AfterLateUpdate);
 }
@@ -190,13 +205,17 @@ void World::endFrame() {
 
 void World::applicationPause(bool paused) {
   for (auto& h : liveComponents()) {
-    if (Component* c = h.get(); c && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+    if (Component* c = h.get(); c && c->isActiveAndEnabled()) {
+      guarded(c, "Application pause", [c, paused] { c->onApplicationPause(paused); });
+    }
   }
 }
 
 void World::applicationFocus(bool focused) {
   for (auto& h : liveComponents()) {
-    if (Component* c = h.get(); c && c->isActiveAndEnabled()) c->onApplicationFocus(focused);
+    if (Component* c = h.get(); c && c->isActiveAndEnabled()) {
+      guarded(c, "Application focus", [c, focused] { c->onApplicationFocus(focused); });
+    }
   }
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/net/http_client.h"
 #include "platform/object.h"
 #include "support/loopback_http_server.h"
@@ -126,17 +130,27 @@ TEST_F(HttpClientTest, HundredRequestsInFlightNeverStallAFrame) {
                  succeeded += r.ok() ? 1 : 0;
                });
   }
-  double worst = 0;
+  // The frame's own work is measured in thread CPU time, so other processes sharing the
+  // machine do not count; the wall-clock bound catches a pump that waits on the network.
+  auto threadCpu = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+  };
+  double worstCpu = 0, worstWall = 0;
   auto end = Steady::now() + std::chrono::seconds(10);
   while (completed < 100 && Steady::now() < end) {
     auto t0 = Steady::now();
+    double c0 = threadCpu();
     client.pump();
-    worst = std::max(worst, std::chrono::duration<double>(Steady::now() - t0).count());
+    worstCpu = std::max(worstCpu, threadCpu() - c0);
+    worstWall = std::max(worstWall, std::chrono::duration<double>(Steady::now() - t0).count());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(completed, 100);
   EXPECT_EQ(succeeded, 100);
-  EXPECT_LT(worst, 0.005) << "slowest pump in seconds";
+  EXPECT_LT(worstCpu, 0.005) << "slowest pump in CPU seconds";
+  EXPECT_LT(worstWall, 0.05) << "slowest pump in wall seconds";
   EXPECT_EQ(client.inFlight(), 0u);
 }
 
@@ -211,6 +225,19 @@ TEST_F(HttpClientTest, CallbacksOfGoneOwnersAndCancelledRequestsNeverRun) {
   }
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(client.inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, AThrowingCallbackDoesNotCostTheOthersTheirReply) {
+  server.on("/x", [](const LoopbackRequest&) { return LoopbackReply::ok("x"); });
+  client.setReachability(Reachability::fixed(false));
+  int ran = 0, errors = 0;
+  log::setSink([&](log::Level l, std::string_view) { errors += l == log::Level::Error; });
+  client.get(server.url("/x"), {}, [](const HttpResponse&) { throw std::runtime_error("bad"); });
+  client.get(server.url("/x"), {}, [&](const HttpResponse&) { ++ran; });
+  client.pump();
+  log::setSink(nullptr);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(errors, 1);
 }
 
 TEST_F(HttpClientTest, LocalFileAddressesNeedToBeAllowed) {

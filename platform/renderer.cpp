@@ -1,0 +1,692 @@
+#include "platform/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/rich_text.h"
+#include "platform/scene.h"
+#include "platform/screen.h"
+#include "platform/ui_canvas_group.h"
+#include "platform/ui_image.h"
+#include "platform/ui_mask.h"
+#include "platform/ui_text.h"
+
+namespace tf {
+namespace {
+
+// ---- What a frame draws, as plain values, so two frames can be compared. ----
+
+struct DrawCmd {
+  enum class Kind { Image, Text, PushClip, PopClip };
+  Kind kind = Kind::Image;
+  Affine m;
+  Rect rect;
+  Color color;
+  // Image
+  std::string sprite;
+  float radius = 0;
+  Image::Borders borders;
+  // Text
+  std::string text;
+  std::string font;
+  float size = 0;
+  TextAlign align = TextAlign::Center;
+  bool wrap = true;
+  float lineSpacing = 0;
+  float outline = 0;
+  Color outlineColor;
+
+  bool operator==(const DrawCmd& o) const {
+    auto sameM = [](const Affine& a, const Affine& b) {
+      return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    return kind == o.kind && sameM(m, o.m) && rect == o.rect && color == o.color && sprite == o.sprite &&
+           radius == o.radius && borders == o.borders && text == o.text && font == o.font && size == o.size &&
+           align == o.align && wrap == o.wrap && lineSpacing == o.lineSpacing && outline == o.outline &&
+           outlineColor == o.outlineColor;
+  }
+};
+
+void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
+  if (!node || !node->isAlive() || !node->activeSelf()) return;
+  if (auto* g = node->getComponent<CanvasGroup>(); g && g->enabled()) {
+    alpha *= g->alpha();
+  }
+  if (alpha <= 0) return;
+  Mask* mask = node->getComponent<Mask>();
+  if (mask && !mask->enabled()) mask = nullptr;
+  Affine m = node->worldMatrix();
+  Rect rect = node->localRect();
+  if (!mask || mask->showGraphic()) {
+    for (const auto& c : node->components()) {
+      if (!c->isAlive() || !c->enabled()) continue;
+      if (auto* img = dynamic_cast<Image*>(c.get())) {
+        DrawCmd d;
+        d.kind = DrawCmd::Kind::Image;
+        d.m = m;
+        d.rect = rect;
+        d.color = img->color().withAlpha(img->alpha() * alpha);
+        d.sprite = img->sprite();
+        d.radius = img->cornerRadius();
+        d.borders = img->sliceBorders();
+        if (d.color.a > 0) out.push_back(std::move(d));
+      } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
+        if (txt->text().empty()) continue;
+        DrawCmd d;
+        d.kind = DrawCmd::Kind::Text;
+        d.m = m;
+        d.rect = rect;
+        d.color = txt->color().withAlpha(txt->alpha() * alpha);
+        d.text = txt->text();
+        d.font = txt->font();
+        d.size = txt->fontSize();
+        d.align = txt->alignment();
+        d.wrap = txt->wordWrap();
+        d.lineSpacing = txt->lineSpacing();
+        d.outline = txt->outlineWidth();
+        d.outlineColor = txt->outlineColor();
+        d.outlineColor.a *= alpha;
+        if (d.color.a > 0 || (d.outline > 0 && d.outlineColor.a > 0)) out.push_back(std::move(d));
+      }
+    }
+  }
+  if (mask) {
+    DrawCmd d;
+    d.kind = DrawCmd::Kind::PushClip;
+    d.m = m;
+    d.rect = rect;
+    out.push_back(std::move(d));
+  }
+  for (size_t i = 0; i < node->childCount(); ++i) {
+    collect(node->child(i), alpha, out);
+  }
+  if (mask) {
+    DrawCmd d;
+    d.kind = DrawCmd::Kind::PopClip;
+    out.push_back(std::move(d));
+  }
+}
+
+// ---- SDL state ----
+
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+struct SizedTexture {
+  TexturePtr tex;
+  int w = 0;
+  int h = 0;
+};
+
+struct TextPiece {
+  std::string text;
+  int pt = 0;
+  float x = 0;  // raster pixels from the text rectangle's top-left
+  float y = 0;
+};
+
+struct State {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // offscreen target
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* capture = nullptr;  // window mode: the last captured frame
+  bool captureNext = false;
+  bool ttfStarted = false;
+  bool dirty = true;
+  Color background = Color::rgba8(0, 0, 0);
+  std::vector<DrawCmd> last;
+  float lastScale = 0;
+  Vec2 lastOrigin;
+  int drawCalls = 0;
+  int64_t frames = 0;
+
+  std::unordered_map<std::string, SizedTexture> sprites;
+  std::set<std::string> missing;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::map<std::tuple<std::string, int, int, std::string>, SizedTexture> texts;
+  std::map<std::string, std::vector<TextPiece>> layouts;
+  std::vector<SDL_Rect> clips;
+};
+
+State g;
+
+constexpr size_t kMaxTextTextures = 2048;
+constexpr size_t kMaxLayouts = 2048;
+
+SDL_Color toSdl(Color c) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+Affine canvasToScreen() {
+  float s = Screen::canvasScale();
+  Vec2 o = Screen::canvasOrigin();
+  Affine a;
+  a.a = s;
+  a.d = -s;
+  a.tx = o.x + Screen::kCanvasWidth * 0.5f * s;
+  a.ty = o.y + Screen::kCanvasHeight * 0.5f * s;
+  return a;
+}
+
+void drawGeometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
+  if (v.empty()) return;
+  SDL_RenderGeometry(g.renderer, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  ++g.drawCalls;
+}
+
+// A quad given by local corners (x0,y0)-(x1,y1) with texture coordinates (u0,v0)-(u1,v1);
+// v runs downwards in the texture while y runs upwards.
+void addQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const Affine& m, float x0, float y0, float x1,
+             float y1, float u0, float v0, float u1, float v1, SDL_Color col) {
+  int base = static_cast<int>(v.size());
+  auto vert = [&](float x, float y, float u, float t) {
+    Vec2 p = m.apply({x, y});
+    v.push_back({{p.x, p.y}, col, {u, t}});
+  };
+  vert(x0, y1, u0, v0);
+  vert(x1, y1, u1, v0);
+  vert(x1, y0, u1, v1);
+  vert(x0, y0, u0, v1);
+  for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+}
+
+SizedTexture* spriteTexture(const std::string& name) {
+  if (auto it = g.sprites.find(name); it != g.sprites.end()) return &it->second;
+  if (g.missing.count(name)) return nullptr;
+  auto path = Files::assetPath("sprites/" + name + ".png");
+  SDL_Surface* s = path ? IMG_Load(path->c_str()) : nullptr;
+  if (!s) {
+    log::error("Sprite not found: " + name);
+    g.missing.insert(name);
+    return nullptr;
+  }
+  SizedTexture t;
+  t.tex.reset(SDL_CreateTextureFromSurface(g.renderer, s));
+  t.w = s->w;
+  t.h = s->h;
+  SDL_FreeSurface(s);
+  if (!t.tex) {
+    g.missing.insert(name);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+  return &(g.sprites[name] = std::move(t));
+}
+
+void drawImage(const DrawCmd& d, const Affine& m) {
+  SDL_Color col = toSdl(d.color);
+  SizedTexture* tex = d.sprite.empty() ? nullptr : spriteTexture(d.sprite);
+  const Rect& r = d.rect;
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  if (tex && d.borders.any()) {
+    // Nine slices: borders keep their sprite size (one sprite pixel per canvas unit), the middle stretches.
+    const auto& b = d.borders;
+    float xs[4] = {r.x, r.x + b.left, r.x + r.w - b.right, r.x + r.w};
+    float ys[4] = {r.y, r.y + b.bottom, r.y + r.h - b.top, r.y + r.h};
+    float us[4] = {0, b.left / tex->w, 1 - b.right / tex->w, 1};
+    float vs[4] = {1, 1 - b.bottom / tex->h, b.top / tex->h, 0};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+        addQuad(v, idx, m, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j + 1], us[i + 1], vs[j], col);
+      }
+    }
+  } else if (d.radius > 0) {
+    float rad = std::min({d.radius, r.w * 0.5f, r.h * 0.5f});
+    // A fan around the centre; each corner an arc whose segment count follows its size on screen.
+    float screenRad = rad * std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    int seg = std::clamp(static_cast<int>(screenRad / 2), 3, 16);
+    Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    auto push = [&](float x, float y) {
+      Vec2 p = m.apply({x, y});
+      float u = r.w > 0 ? (x - r.x) / r.w : 0;
+      float t = r.h > 0 ? 1 - (y - r.y) / r.h : 0;
+      v.push_back({{p.x, p.y}, col, {u, t}});
+    };
+    push(c.x, c.y);
+    struct Corner {
+      float cx, cy, start;
+    } corners[4] = {{r.x + r.w - rad, r.y + r.h - rad, 0},
+                    {r.x + rad, r.y + r.h - rad, 90},
+                    {r.x + rad, r.y + rad, 180},
+                    {r.x + r.w - rad, r.y + rad, 270}};
+    for (const auto& k : corners) {
+      for (int s = 0; s <= seg; ++s) {
+        float ang = (k.start + 90.f * s / seg) * static_cast<float>(M_PI) / 180.f;
+        push(k.cx + rad * std::cos(ang), k.cy + rad * std::sin(ang));
+      }
+    }
+    int n = static_cast<int>(v.size()) - 1;
+    for (int i = 1; i <= n; ++i) {
+      idx.push_back(0);
+      idx.push_back(i);
+      idx.push_back(i == n ? 1 : i + 1);
+    }
+  } else {
+    addQuad(v, idx, m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, col);
+  }
+  drawGeometry(tex ? tex->tex.get() : nullptr, v, idx);
+}
+
+TTF_Font* font(const std::string& family, int pt) {
+  auto key = std::make_pair(family, pt);
+  if (auto it = g.fonts.find(key); it != g.fonts.end()) return it->second;
+  std::vector<std::filesystem::path> candidates;
+  if (auto p = Files::assetPath("fonts/" + family + ".ttf")) candidates.push_back(*p);
+  if (family.find('/') == std::string::npos && family.find("..") == std::string::npos) {
+    candidates.push_back("/usr/share/fonts/truetype/dejavu/" + family + ".ttf");
+  }
+  TTF_Font* f = nullptr;
+  for (const auto& c : candidates) {
+    if ((f = TTF_OpenFont(c.c_str(), pt))) break;
+  }
+  if (!f) {
+    if (family != "DejaVuSans") {
+      if (g.missing.insert("font:" + family).second) log::error("Font not found: " + family);
+      f = font("DejaVuSans", pt);
+    } else if (g.missing.insert("font:DejaVuSans").second) {
+      log::error("The DejaVuSans font is missing (install fonts-dejavu-core)");
+    }
+  }
+  g.fonts[key] = f;
+  return f;
+}
+
+SizedTexture* textTexture(const std::string& family, int pt, int outlinePx, const std::string& text) {
+  auto key = std::make_tuple(family, pt, outlinePx, text);
+  if (auto it = g.texts.find(key); it != g.texts.end()) return &it->second;
+  if (g.texts.size() >= kMaxTextTextures) g.texts.clear();
+  TTF_Font* f = font(family, pt);
+  if (!f) return nullptr;
+  TTF_SetFontOutline(f, outlinePx);
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  TTF_SetFontOutline(f, 0);
+  SizedTexture t;
+  if (s) {
+    t.tex.reset(SDL_CreateTextureFromSurface(g.renderer, s));
+    t.w = s->w;
+    t.h = s->h;
+    SDL_FreeSurface(s);
+    if (t.tex) SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+  }
+  return &(g.texts[key] = std::move(t));
+}
+
+int textWidth(TTF_Font* f, const std::string& s) {
+  int w = 0, h = 0;
+  if (f && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+  return w;
+}
+
+// Lays a text out in raster pixels at `px` pixels per canvas unit.
+const std::vector<TextPiece>& layout(const DrawCmd& d, float px) {
+  std::string key = d.text + '\x1f' + d.font + '\x1f' + std::to_string(d.size) + '\x1f' + std::to_string(px) + '\x1f' +
+                    std::to_string(d.rect.w) + '\x1f' + std::to_string(d.rect.h) + '\x1f' +
+                    std::to_string(static_cast<int>(d.align)) + (d.wrap ? "w" : "n") + std::to_string(d.lineSpacing);
+  if (auto it = g.layouts.find(key); it != g.layouts.end()) return it->second;
+  if (g.layouts.size() >= kMaxLayouts) g.layouts.clear();
+
+  struct Item {
+    std::string text;
+    int pt;
+    float rise;
+    float width;
+    float cell;  // monospace advance, 0 for none
+    bool space;
+  };
+  struct Line {
+    std::vector<Item> items;
+    float width = 0;
+    float ascent = 0;
+    float height = 0;
+  };
+  std::vector<Line> lines(1);
+  float maxWidth = d.rect.w * px;
+  auto ptOf = [&](float size) { return std::max(1, static_cast<int>(std::lround(size * px))); };
+  auto lineMetrics = [&](Line& l, int pt) {
+    if (TTF_Font* f = font(d.font, pt)) {
+      l.ascent = std::max(l.ascent, static_cast<float>(TTF_FontAscent(f)));
+      l.height = std::max(l.height, static_cast<float>(TTF_FontLineSkip(f)));
+    }
+  };
+  auto place = [&](Item it) {
+    Line* l = &lines.back();
+    if (d.wrap && !it.space && l->width > 0 && l->width + it.width > maxWidth + 0.5f) {
+      // Trailing spaces do not count on the line they end.
+      while (!l->items.empty() && l->items.back().space) {
+        l->width -= l->items.back().width;
+        l->items.pop_back();
+      }
+      lines.emplace_back();
+      l = &lines.back();
+    }
+    if (it.space && l->items.empty() && lines.size() > 1 && d.wrap) return;  // no leading space on a wrapped line
+    l->width += it.width;
+    lineMetrics(*l, it.pt);
+    l->items.push_back(std::move(it));
+  };
+
+  for (const auto& run : parseRichText(d.text, d.size)) {
+    if (run.kind == RichRun::Kind::Break) {
+      lineMetrics(lines.back(), ptOf(run.size));
+      lines.emplace_back();
+      continue;
+    }
+    if (run.kind == RichRun::Kind::Gap) {
+      place({"", 0, 0, run.gap * px, 0, false});
+      continue;
+    }
+    int pt = ptOf(run.size);
+    TTF_Font* f = font(d.font, pt);
+    if (run.mspace > 0) {
+      for (auto& ch : splitUtf8(run.text)) {
+        place({ch, pt, run.rise * px, run.mspace * px, run.mspace * px, ch == " "});
+      }
+      continue;
+    }
+    // Words and the spaces between them, so lines can wrap.
+    std::string word;
+    auto flushWord = [&] {
+      if (!word.empty()) place({word, pt, run.rise * px, static_cast<float>(textWidth(f, word)), 0, false});
+      word.clear();
+    };
+    for (char c : run.text) {
+      if (c == ' ') {
+        flushWord();
+        place({" ", pt, run.rise * px, static_cast<float>(textWidth(f, " ")), 0, true});
+      } else {
+        word += c;
+      }
+    }
+    flushWord();
+  }
+  for (auto& l : lines) {
+    if (l.height == 0) lineMetrics(l, ptOf(d.size));
+  }
+
+  float total = 0;
+  for (size_t i = 0; i < lines.size(); ++i) total += lines[i].height + (i ? d.lineSpacing * px : 0);
+  float boxH = d.rect.h * px;
+  int col = static_cast<int>(d.align) % 3;
+  int row = static_cast<int>(d.align) / 3;
+  float y = row == 0 ? 0 : row == 1 ? (boxH - total) * 0.5f : boxH - total;
+
+  std::vector<TextPiece> pieces;
+  for (const auto& l : lines) {
+    float x = col == 0 ? 0 : col == 1 ? (maxWidth - l.width) * 0.5f : maxWidth - l.width;
+    for (const auto& it : l.items) {
+      if (!it.text.empty() && !it.space) {
+        TTF_Font* f = font(d.font, it.pt);
+        float ascent = f ? static_cast<float>(TTF_FontAscent(f)) : 0;
+        float gx = x;
+        if (it.cell > 0) gx += (it.cell - textWidth(f, it.text)) * 0.5f;
+        pieces.push_back({it.text, it.pt, gx, y + l.ascent - ascent - it.rise});
+      }
+      x += it.width;
+    }
+    y += l.height + d.lineSpacing * px;
+  }
+  return g.layouts[key] = std::move(pieces);
+}
+
+void drawText(const DrawCmd& d, const Affine& m) {
+  float det = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  if (det <= 1e-4f) return;
+  // Raster at the size the text has on screen, quantised a little so layouts are reused.
+  float px = std::max(0.01f, std::round(det * 64.f) / 64.f);
+  const auto& pieces = layout(d, px);
+  int outlinePx = d.outline > 0 ? std::max(1, static_cast<int>(std::lround(d.outline * px))) : 0;
+  float left = d.rect.x;
+  float top = d.rect.y + d.rect.h;
+  auto drawPass = [&](int outline, Color color) {
+    SDL_Color col = toSdl(color);
+    for (const auto& p : pieces) {
+      SizedTexture* t = textTexture(d.font, p.pt, outline, p.text);
+      if (!t || !t->tex) continue;
+      std::vector<SDL_Vertex> v;
+      std::vector<int> idx;
+      float x0 = left + (p.x - outline) / px;
+      float y1 = top - (p.y - outline) / px;
+      addQuad(v, idx, m, x0, y1 - t->h / px, x0 + t->w / px, y1, 0, 0, 1, 1, col);
+      drawGeometry(t->tex.get(), v, idx);
+    }
+  };
+  if (outlinePx > 0 && d.outlineColor.a > 0) drawPass(outlinePx, d.outlineColor);
+  if (d.color.a > 0) drawPass(0, d.color);
+}
+
+SDL_Rect clipOf(const DrawCmd& d, const Affine& m) {
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  const Rect& r = d.rect;
+  for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+    Vec2 s = m.apply(p);
+    minX = std::min(minX, s.x);
+    minY = std::min(minY, s.y);
+    maxX = std::max(maxX, s.x);
+    maxY = std::max(maxY, s.y);
+  }
+  SDL_Rect rect{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
+  rect.w = std::max(0, static_cast<int>(std::ceil(maxX)) - rect.x);
+  rect.h = std::max(0, static_cast<int>(std::ceil(maxY)) - rect.y);
+  if (!g.clips.empty()) {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&rect, &g.clips.back(), &out)) out = {rect.x, rect.y, 0, 0};
+    rect = out;
+  }
+  return rect;
+}
+
+void applyClip() {
+  if (g.clips.empty()) {
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+  } else if (g.clips.back().w <= 0 || g.clips.back().h <= 0) {
+    SDL_Rect none{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(g.renderer, &none);
+  } else {
+    SDL_RenderSetClipRect(g.renderer, &g.clips.back());
+  }
+}
+
+bool startCommon() {
+  if (!g.renderer) {
+    log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    return false;
+  }
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+  } else {
+    g.ttfStarted = true;
+  }
+  SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
+  g.dirty = true;
+  return true;
+}
+
+}  // namespace
+
+bool Renderer::initWindow(SDL_Window* window) {
+  shutdown();
+  g.window = window;
+  g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!g.renderer) g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  int w = 0, h = 0;
+  if (g.renderer) SDL_GetRendererOutputSize(g.renderer, &w, &h);
+  Screen::setSize(w, h);
+  return startCommon();
+}
+
+bool Renderer::initOffscreen(int widthPx, int heightPx) {
+  shutdown();
+  g.surface = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!g.surface) {
+    log::error(std::string("Cannot create the offscreen surface: ") + SDL_GetError());
+    return false;
+  }
+  g.renderer = SDL_CreateSoftwareRenderer(g.surface);
+  Screen::setSize(widthPx, heightPx);
+  return startCommon();
+}
+
+void Renderer::shutdown() {
+  g.sprites.clear();
+  g.texts.clear();
+  g.layouts.clear();
+  g.missing.clear();
+  // A missing family shares the fallback's font: close each font once.
+  std::set<TTF_Font*> open;
+  for (auto& [k, f] : g.fonts) {
+    if (f) open.insert(f);
+  }
+  for (TTF_Font* f : open) TTF_CloseFont(f);
+  g.fonts.clear();
+  if (g.renderer) SDL_DestroyRenderer(g.renderer);
+  if (g.surface) SDL_FreeSurface(g.surface);
+  if (g.capture) SDL_FreeSurface(g.capture);
+  if (g.ttfStarted) TTF_Quit();
+  Color bg = g.background;
+  g = State();
+  g.background = bg;
+}
+
+bool Renderer::ready() { return g.renderer != nullptr; }
+void Renderer::invalidate() { g.dirty = true; }
+
+void Renderer::setBackground(Color c) {
+  g.background = c;
+  g.dirty = true;
+}
+
+bool Renderer::render() {
+  if (!g.renderer) return false;
+  if (g.window) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(g.renderer, &w, &h);
+    if (w != Screen::width() || h != Screen::height()) Screen::setSize(w, h);
+  }
+  std::vector<DrawCmd> cmds;
+  cmds.reserve(g.last.size());
+  collect(World::sceneRoot(), 1, cmds);
+  collect(World::persistentRoot(), 1, cmds);
+  float scale = Screen::canvasScale();
+  Vec2 origin = Screen::canvasOrigin();
+  if (!g.dirty && !g.captureNext && cmds == g.last && scale == g.lastScale && origin == g.lastOrigin) {
+    return false;
+  }
+  g.dirty = false;
+  g.lastScale = scale;
+  g.lastOrigin = origin;
+  g.drawCalls = 0;
+  ++g.frames;
+
+  SDL_RenderSetClipRect(g.renderer, nullptr);
+  SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(g.renderer);
+  SDL_Color bg = toSdl(g.background);
+  SDL_SetRenderDrawColor(g.renderer, bg.r, bg.g, bg.b, 255);
+  SDL_Rect canvas{static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)),
+                  static_cast<int>(std::lround(Screen::kCanvasWidth * scale)),
+                  static_cast<int>(std::lround(Screen::kCanvasHeight * scale))};
+  SDL_RenderFillRect(g.renderer, &canvas);
+
+  // Nothing is drawn outside the canvas.
+  g.clips.assign(1, canvas);
+  applyClip();
+  Affine toScreen = canvasToScreen();
+  for (const auto& d : cmds) {
+    switch (d.kind) {
+      case DrawCmd::Kind::Image: drawImage(d, toScreen * d.m); break;
+      case DrawCmd::Kind::Text: drawText(d, toScreen * d.m); break;
+      case DrawCmd::Kind::PushClip:
+        g.clips.push_back(clipOf(d, toScreen * d.m));
+        applyClip();
+        break;
+      case DrawCmd::Kind::PopClip:
+        if (g.clips.size() > 1) g.clips.pop_back();
+        applyClip();
+        break;
+    }
+  }
+  g.clips.clear();
+  SDL_RenderSetClipRect(g.renderer, nullptr);
+  g.last = std::move(cmds);
+
+  if (g.window && g.captureNext) {
+    g.captureNext = false;
+    if (g.capture) SDL_FreeSurface(g.capture);
+    g.capture = SDL_CreateRGBSurfaceWithFormat(0, Screen::width(), Screen::height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (g.capture) {
+      SDL_RenderReadPixels(g.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, g.capture->pixels, g.capture->pitch);
+    }
+  }
+  SDL_RenderPresent(g.renderer);
+  return true;
+}
+
+namespace {
+SDL_Surface* lastFrame() {
+  if (g.surface) {
+    SDL_RenderFlush(g.renderer);
+    return g.surface;
+  }
+  if (g.window) {
+    g.captureNext = true;
+    Renderer::render();
+  }
+  return g.capture;
+}
+}  // namespace
+
+bool Renderer::saveScreenshot(const std::string& pngPath) {
+  SDL_Surface* s = lastFrame();
+  if (!s) {
+    log::error("No frame to save as a screenshot");
+    return false;
+  }
+  if (IMG_SavePNG(s, pngPath.c_str()) != 0) {
+    log::error("Cannot save the screenshot " + pngPath + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+Renderer::Pixel Renderer::pixel(int x, int y) {
+  SDL_Surface* s = g.surface ? g.surface : g.capture;
+  if (g.surface) SDL_RenderFlush(g.renderer);
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};
+  Uint32 value = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+  Pixel p;
+  SDL_GetRGBA(value, s->format, &p.r, &p.g, &p.b, &p.a);
+  return p;
+}
+
+bool Renderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  SDL_Surface* s = lastFrame();
+  if (!s) return false;
+  width = s->w;
+  height = s->h;
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  return SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                           rgba.data(), width * 4) == 0;
+}
+
+int Renderer::drawCallCount() { return g.drawCalls; }
+int64_t Renderer::framesDrawn() { return g.frames; }
+
+}  // namespace tf

@@ -1,0 +1,48 @@
+#pragma once
+// Draws the node tree (scene, then surviving nodes) in sibling order: plain and rounded
+// rectangles, sprites, nine-sliced sprites and texts, with group alpha and masks, scaled
+// from the reference canvas into the window with letterboxing. Headless it draws into an
+// offscreen software surface, so screenshots and pixel probes work without a display.
+// A frame whose drawing would equal the previous one draws nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+struct SDL_Window;
+
+namespace tf {
+
+class Renderer {
+ public:
+  // Draws into the window (hardware renderer when there is one, else software).
+  static bool initWindow(SDL_Window* window);
+  // Draws into an offscreen surface of this many pixels.
+  static bool initOffscreen(int widthPx, int heightPx);
+  static void shutdown();
+  static bool ready();
+
+  // Draws one frame; false when nothing changed since the last one (no drawing at all).
+  static bool render();
+  // The next render() draws even if nothing changed (window exposed, resized).
+  static void invalidate();
+
+  // The canvas's background; the letterbox bars stay black.
+  static void setBackground(Color c);
+
+  // The last frame's picture: a PNG file, or one pixel (window pixels, 0..255 per channel).
+  static bool saveScreenshot(const std::string& pngPath);
+  struct Pixel {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+  };
+  static Pixel pixel(int x, int y);
+  // The last frame as RGBA bytes, rows top to bottom (the screen rendered to an image).
+  static bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba);
+
+  // Counters of the last drawn frame (benchmarks, tests).
+  static int drawCallCount();
+  static int64_t framesDrawn();
+};
+
+}  // namespace tf

@@ -1,0 +1,256 @@
+#include "platform/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/files.h"
+#include "platform/node.h"
+#include "platform/screen.h"
+#include "platform/ui_canvas_group.h"
+#include "platform/ui_image.h"
+#include "platform/ui_mask.h"
+#include "platform/ui_text.h"
+#include "support/harness.h"
+
+namespace tf {
+namespace {
+
+const Color kBlock = Color::rgba8(200, 40, 60);
+
+bool near(Renderer::Pixel p, Color c, int tolerance = 6) {
+  auto close = [&](uint8_t v, float f) { return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= tolerance; };
+  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+}
+
+bool whitish(Renderer::Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+// Counts white pixels inside a canvas rectangle.
+int whiteIn(test::Harness& h, Rect r) {
+  Vec2 a = Screen::toScreen({r.x, r.y + r.h});
+  Vec2 b = Screen::toScreen({r.x + r.w, r.y});
+  int n = 0;
+  for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y) {
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+      if (whitish(h.pixelAtScreen(x, y))) ++n;
+    }
+  }
+  return n;
+}
+
+Node* textNode(const char* name, Node* parent, Vec2 pos, Vec2 size, const std::string& s, float fontSize) {
+  Node* n = Node::create(name, parent);
+  n->setLocalPosition(pos);
+  n->setSize(size);
+  auto* t = n->addComponent<Text>();
+  t->setFont("DejaVuSans-Bold");
+  t->setFontSize(fontSize);
+  t->setText(s);
+  return n;
+}
+
+void blockScene(Node& root) {
+  Node* block = Node::create("block", &root);
+  block->setSize({600, 600});
+  auto* img = block->addComponent<Image>();
+  img->setColor(kBlock);
+  img->setCornerRadius(80);
+  textNode("number", block, {0, 170}, {560, 200}, "2048", 130);
+  textNode("infinity", block, {0, -170}, {560, 200}, "∞", 160);
+}
+
+TEST(RenderTest, RoundedBlockWithNumberAndInfinityDrawsHeadless) {
+  test::Harness h;
+  h.loadScene("Picture", blockScene);
+  h.render();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), kBlock)) << "block colour at its centre";
+  // Text pixels inside the block, for both texts.
+  EXPECT_GT(whiteIn(h, {-280, 70, 560, 200}), 200) << "2048";
+  EXPECT_GT(whiteIn(h, {-280, -270, 560, 200}), 50) << "infinity sign";
+  // Rounded corners: the very corner of the block is background, just inside it is the block.
+  EXPECT_FALSE(near(h.pixelAt({-298, 298}), kBlock));
+  EXPECT_TRUE(near(h.pixelAt({-250, 0}), kBlock));
+  // Nothing outside the block.
+  EXPECT_EQ(whiteIn(h, {-500, -900, 200, 200}), 0);
+  int w = 0, hgt = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(Renderer::readPixels(w, hgt, rgba));
+  ASSERT_EQ(w, 540);
+  ASSERT_EQ(hgt, 960);
+  size_t centre = (static_cast<size_t>(480) * 540 + 270) * 4;
+  EXPECT_TRUE(near({rgba[centre], rgba[centre + 1], rgba[centre + 2], rgba[centre + 3]}, kBlock));
+  std::string png = h.dataDir().str() + "/picture.png";
+  ASSERT_TRUE(h.savePng(png));
+  EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST(RenderTest, WideWindowIsLetterboxedAndScaled) {
+  test::Harness h(800, 400);
+  h.loadScene("Picture", blockScene);
+  h.render();
+  // The canvas keeps its shape: height 400 px, width 225 px, centred.
+  EXPECT_FLOAT_EQ(Screen::canvasScale(), 400.f / 1920.f);
+  auto bar = h.pixelAtScreen(50, 200);
+  EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "letterbox bars are black";
+  EXPECT_TRUE(near(h.pixelAtScreen(400, 200), kBlock));
+  EXPECT_FALSE(near(h.pixelAtScreen(400 + 70, 200), kBlock)) << "block is 600/1080 of the canvas width";
+}
+
+TEST(RenderTest, GroupAlphaMaskAndInactiveNodes) {
+  test::Harness h;
+  h.loadScene("Layers", [](Node& root) {
+    Node* masked = Node::create("window", &root);
+    masked->setSize({200, 200});
+    masked->addComponent<Mask>()->setShowGraphic(false);
+    Node* big = Node::create("big", masked);
+    big->setSize({800, 800});
+    big->addComponent<Image>()->setColor(Color::rgba8(0, 0, 255));
+
+    Node* faded = Node::create("faded", &root);
+    faded->setLocalPosition(Vec2{0, 600});
+    faded->setSize({300, 300});
+    faded->addComponent<CanvasGroup>()->setAlpha(0.5f);
+    Node* white = Node::create("white", faded);
+    white->setSize({300, 300});
+    white->addComponent<Image>();
+
+    Node* hidden = Node::create("hidden", &root);
+    hidden->setLocalPosition(Vec2{0, -600});
+    hidden->setSize({300, 300});
+    hidden->addComponent<Image>();
+    hidden->setActive(false);
+  });
+  h.render();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(0, 0, 255)));
+  EXPECT_TRUE(near(h.pixelAt({0, 150}), Color::rgba8(0, 0, 0))) << "clipped by the mask";
+  // Half-transparent white over black.
+  auto grey = h.pixelAt({0, 600});
+  EXPECT_NEAR(grey.r, 128, 4);
+  EXPECT_TRUE(near(h.pixelAt({0, -600}), Color::rgba8(0, 0, 0))) << "inactive node not drawn";
+  EXPECT_NEAR(h.alpha("white"), 0.5f, 1e-6);
+}
+
+TEST(RenderTest, IdleFramesDrawNothingNew) {
+  test::Harness h;
+  h.loadScene("Picture", blockScene);
+  h.render();
+  int64_t drawn = Renderer::framesDrawn();
+  h.step(10);
+  EXPECT_EQ(Renderer::framesDrawn(), drawn);
+  h.get("number").getComponent<Text>()->setText("4096");
+  h.step(3);
+  EXPECT_EQ(Renderer::framesDrawn(), drawn + 1);
+  h.get("block").setLocalPosition(Vec2{10, 0});
+  h.step();
+  EXPECT_EQ(Renderer::framesDrawn(), drawn + 2);
+}
+
+TEST(RenderTest, MissingSpriteAndFontAreLoggedAndStillDraw) {
+  test::Harness h;
+  h.loadScene("Missing", [](Node& root) {
+    Node* n = Node::create("img", &root);
+    n->setSize({200, 200});
+    auto* img = n->addComponent<Image>();
+    img->setSprite("no_such_sprite");
+    img->setColor(Color::rgba8(0, 255, 0));
+    textNode("txt", &root, {0, 400}, {600, 200}, "Hello", 80)->getComponent<Text>()->setFont("../../etc/passwd");
+  });
+  h.render();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(0, 255, 0)));
+  EXPECT_GT(whiteIn(h, {-300, 300, 600, 200}), 50);
+}
+
+// The canvas bounding box of white pixels inside a canvas rectangle.
+Rect whiteBox(test::Harness& h, Rect r) {
+  Vec2 a = Screen::toScreen({r.x, r.y + r.h});
+  Vec2 b = Screen::toScreen({r.x + r.w, r.y});
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y) {
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+      if (!whitish(h.pixelAtScreen(x, y))) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {};
+  Vec2 tl = Screen::toCanvas({static_cast<float>(x0), static_cast<float>(y0)});
+  Vec2 br = Screen::toCanvas({static_cast<float>(x1 + 1), static_cast<float>(y1 + 1)});
+  return {tl.x, br.y, br.x - tl.x, tl.y - br.y};
+}
+
+TEST(RenderTest, TextLayoutFollowsAlignmentWrapAndTags) {
+  test::Harness h;
+  h.loadScene("Texts", [](Node& root) {
+    auto line = [&](const char* name, float y, const std::string& s, TextAlign a) {
+      textNode(name, &root, {0, y}, {800, 200}, s, 60)->getComponent<Text>()->setAlignment(a);
+    };
+    line("left", 800, "11", TextAlign::Left);
+    line("right", 550, "11", TextAlign::Right);
+    line("wrapped", 250, "one two three four five six", TextAlign::Center);
+    line("mono", -50, "<mspace=100>1111</mspace>", TextAlign::Left);
+    line("big", -300, "<size=120>1</size>", TextAlign::Left);
+    line("small", -550, "1", TextAlign::Left);
+  });
+  h.render();
+  Rect left = whiteBox(h, {-540, 700, 1080, 200});
+  Rect right = whiteBox(h, {-540, 450, 1080, 200});
+  EXPECT_LT(left.x, -380);
+  EXPECT_GT(right.x + right.w, 380);
+  EXPECT_NEAR(left.w, right.w, 4);
+  Rect wrapped = whiteBox(h, {-540, 100, 1080, 300});
+  EXPECT_GT(wrapped.h, 100) << "two lines";
+  EXPECT_LE(wrapped.w, 800);
+  Rect mono = whiteBox(h, {-540, -150, 1080, 200});
+  EXPECT_GT(mono.w, 320) << "four cells of 100";
+  Rect big = whiteBox(h, {-540, -400, 1080, 200});
+  Rect small = whiteBox(h, {-540, -650, 1080, 200});
+  EXPECT_GT(big.h, small.h * 1.7f);
+}
+
+// A 30 x 30 sprite: a 10-pixel green frame around a white middle.
+void writeFramedSprite(const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+  SDL_Rect middle{10, 10, 10, 10};
+  SDL_FillRect(s, &middle, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+}
+
+TEST(RenderTest, SpritesByNameAreTintedAndNineSliced) {
+  test::TempDir assets;
+  writeFramedSprite(assets.path() / "sprites" / "frame.png");
+  test::Harness h;
+  Files::setAssetsDir(assets.path());
+  h.loadScene("Sprites", [](Node& root) {
+    Node* stretched = Node::create("stretched", &root);
+    stretched->setLocalPosition(Vec2{0, 500});
+    stretched->setSize({600, 600});
+    auto* a = stretched->addComponent<Image>();
+    a->setSprite("frame");
+    a->setColor(Color::rgba8(255, 0, 0));  // tint: white becomes red, green becomes black
+
+    Node* sliced = Node::create("sliced", &root);
+    sliced->setLocalPosition(Vec2{0, -400});
+    sliced->setSize({600, 600});
+    auto* b = sliced->addComponent<Image>();
+    b->setSprite("frame");
+    b->setSliceBorders({10, 10, 10, 10});
+  });
+  h.render();
+  EXPECT_TRUE(near(h.pixelAt({0, 500}), Color::rgba8(255, 0, 0))) << "tinted middle";
+  EXPECT_TRUE(near(h.pixelAt({-250, 500}), Color::rgba8(0, 0, 0))) << "stretched frame, tinted to black";
+  // Sliced: the frame keeps 10 units, the white middle stretches over the rest.
+  EXPECT_TRUE(near(h.pixelAt({-250, -400}), Color::rgba8(255, 255, 255)));
+  EXPECT_TRUE(near(h.pixelAt({-296, -400}), Color::rgba8(0, 255, 0)));
+}
+
+}  // namespace
+}  // namespace tf

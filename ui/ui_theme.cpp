@@ -1,0 +1,82 @@
+#include "ui/ui_theme.h"
+
+#include <array>
+
+#include "platform/prefs.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
+
+namespace tf {
+namespace {
+
+struct Look {
+  const char* gameBg;
+  const char* dialogBg;
+  const char* topBanner;
+  const char* mainBtn;
+  const char* smallBtn;
+  const char* closeBtn;
+  Color text;
+  Color outline;
+};
+
+Color hex(const char* text) {
+  Color c;
+  Color::parseHex(text, c);
+  return c;
+}
+
+// Plain-colour looks per theme, 701 to 705, used until themed sprites are set up.
+const std::array<Look, 5>& looks() {
+  static const std::array<Look, 5> table = {{
+      {"161A26", "262C3D", "323A52", "2E9E5B", "3D6FD6", "D9534F", Color::rgba8(255, 255, 255),
+       Color::rgba8(255, 255, 255)},
+      {"4A2F1B", "6E4A2E", "835A39", "4E8A3A", "B0702F", "A8322D", Color::rgba8(240, 240, 240),
+       Color::rgba8(240, 240, 240)},
+      {"24492D", "3A6F45", "4A8556", "C98F22", "2C7FA8", "B84A3A", Color::rgba8(255, 255, 255),
+       Color::rgba8(255, 255, 255)},
+      {"EDEDED", "FFFFFF", "D6D6D6", "8FD19E", "A8C5F5", "F19A9A", Color::rgba8(0, 0, 0),
+       Color::rgba8(53, 53, 53)},
+      {"1F0F36", "3A1F5E", "4B2A78", "C8327A", "2F8FC8", "D94F4F", Color::rgba8(255, 255, 255),
+       Color::rgba8(255, 255, 255)},
+  }};
+  return table;
+}
+
+const Look& current() {
+  int slot = UiTheme::themeId() - 701;
+  if (slot < 0 || slot >= 5) slot = 0;
+  return looks()[static_cast<size_t>(slot)];
+}
+
+}  // namespace
+
+int UiTheme::themeId() { return Prefs::getInt("themeId", 701); }
+Color UiTheme::textColor() { return current().text; }
+Color UiTheme::outlineColor() { return current().outline; }
+
+void UiTheme::applySprite(Image* image, UiSprite kind) {
+  if (!image) return;
+  const Look& look = current();
+  const char* color = look.gameBg;
+  float radius = 0;
+  switch (kind) {
+    case UiSprite::GameBG: color = look.gameBg; break;
+    case UiSprite::DialogBG: color = look.dialogBg; radius = 48; break;
+    case UiSprite::TopBanner: color = look.topBanner; break;
+    case UiSprite::Btn_Type_Main: color = look.mainBtn; radius = 40; break;
+    case UiSprite::Btn_Type_Small: color = look.smallBtn; radius = 36; break;
+    case UiSprite::Btn_Close: color = look.closeBtn; radius = 50; break;
+  }
+  image->setSprite("");
+  image->setColor(hex(color).withAlpha(image->color().a));
+  image->setCornerRadius(radius);
+}
+
+void UiTheme::applyText(Text* label) {
+  if (!label) return;
+  label->setColor(textColor().withAlpha(label->color().a));
+  if (label->outlineWidth() > 0) label->setOutlineColor(outlineColor());
+}
+
+}  // namespace tf
