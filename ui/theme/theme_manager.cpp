@@ -6,12 +6,15 @@
 
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "core/sound/sound_controller.h"
 #include "core/utils/utillites.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/services/services.h"
+#include "platform/static_reset.h"
 #include "ui/theme/theme_art.h"
 
 namespace tf {
@@ -102,6 +105,7 @@ const std::string& emptyName() {
 }
 
 [[maybe_unused]] const bool g_hooksInstalled = (ThemeManager::installHooks(), true);
+[[maybe_unused]] const bool g_resetRegistered = (StaticReset::add([] { ThemeManager::reset(); }), true);
 
 }  // namespace
 
@@ -214,7 +218,9 @@ const std::string& ThemeManager::GetBlockSpriteByThemeId(int themeId, int exp) {
 Color ThemeManager::GetBlockTextColor(int exp) {
   const Theme& theme = state().currentTheme;
   if (theme.blockThemes.empty()) {
-    log::error("Theme_" + theme.themeName + "_" + std::to_string(exp) + ": the theme has no block looks");
+    std::string where = "Theme_" + theme.themeName + "_" + std::to_string(exp);
+    log::error(where + ": the theme has no block looks");
+    Services::crashReporter().recordException("The theme has no block looks", where);
     return Color{0, 0, 0, 0};
   }
   return GetBlockTheme(exp).textColor.toColor();
@@ -364,7 +370,13 @@ void ThemeManager::setAnalyticsLogger(std::function<void(const std::string&, boo
   state().analytics = std::move(logger);
 }
 
-void ThemeManager::installHooks() { Utillites::setThemeLoader(&ThemeManager::LoadTheme); }
+void ThemeManager::installHooks() {
+  Utillites::setThemeLoader(&ThemeManager::LoadTheme);
+  SoundController::setThemeClipLookup([](SoundController::ThemedClip clip) {
+    return getSound(clip == SoundController::ThemedClip::BlockMerge ? Sound_Type::Block_Merge
+                                                                    : Sound_Type::Block_Placed);
+  });
+}
 
 void ThemeManager::reset() {
   State& s = state();
@@ -373,7 +385,6 @@ void ThemeManager::reset() {
   s.currentTheme = {};
   s.blockSprites.clear();
   s.jewelBlocksSprites.clear();
-  s.analytics = nullptr;
 }
 
 void ThemeManager::awake() {
