@@ -21,7 +21,10 @@ std::shared_ptr<NamePrompt>& namePrompt() {
 }
 
 ServiceKits& kits() {
+  // Kits post to the dispatcher until they are destroyed, so it must outlive them.
+  static Dispatcher& dispatcher = Dispatcher::main();
   static ServiceKits k = ServiceKits::local({});
+  (void)dispatcher;
   return k;
 }
 
@@ -104,9 +107,8 @@ Haptics& Services::haptics() { return *kits().haptics; }
 void Services::pump() { kits().push->pump(); }
 
 void Services::attachToMainLoop() {
-  MainLoop::addHook(MainLoop::Stage::HttpPump, [] { HttpClient::shared().pump(); });
+  // The loop pumps the shared HTTP client itself; the kits come after the dispatcher.
   MainLoop::addHook(MainLoop::Stage::Dispatcher, [] { Services::pump(); });
-  MainLoop::addWakeSource([] { return HttpClient::shared().inFlight() > 0 ? 1.0 / 60 : -1.0; });
   MainLoop::addWakeSource([] { return kits().push->secondsToNextPump(); });
 }
 

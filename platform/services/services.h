@@ -58,8 +58,8 @@ class Services {
   // Once a frame, on the main thread.
   static void pump();
 
-  // Hooks the HTTP pump and the kits' pump into the main loop, with wake sources so an idle
-  // loop still wakes for transfers in flight and for the push inbox.
+  // Hooks the kits' pump into the main loop, with a wake source so an idle loop still wakes
+  // to read the push inbox.
   static void attachToMainLoop();
   // The game's start: settings from the assets and the user's config folder, the local
   // stand-ins in the data folder (Files), attached to the main loop.

@@ -69,6 +69,12 @@ TEST_F(FakeKitTest, AdsScriptSuccessFailureAndLateEvents) {
   EXPECT_EQ(rec.events, (std::vector<std::string>{"ready"}));
   EXPECT_TRUE(ads.isInterstitialReady());
 
+  rec.events.clear();
+  ads.loadInterstitial();
+  ads.script.release(false);
+  drainAll();
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"loadFailed"})) << "a late failure";
+
   // A close that comes before the reward, and a repeated close: the test sends them itself.
   rec.events.clear();
   ads.emit([](AdListener& l) { l.onRewardedVideoClosed(); });

@@ -1,38 +1,42 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <fstream>
 
 #include "platform/main_loop.h"
-#include "platform/net/http_client.h"
 #include "platform/services/services.h"
 #include "platform/static_reset.h"
-#include "support/loopback_http_server.h"
+#include "platform/time.h"
+#include "support/temp_dir.h"
 
 namespace tf {
 namespace {
 
-TEST(ServicesMainLoopTest, TheLoopPumpsHttpAndWakesWhileRequestsAreInFlight) {
+TEST(ServicesMainLoopTest, TheLoopReadsThePushInboxAndWakesForIt) {
+  StaticReset::runAll();
   MainLoop::reset();
-  Reachability::install(Reachability::fixed(true));
+  Clock::useVirtual(Clock::WallTime{});
+  test::TempDir data;
+  Services::useLocal(data.path());
   Services::attachToMainLoop();
-  test::LoopbackHttpServer server;
-  server.on("/geo", [](const test::LoopbackRequest&) {
-    return test::LoopbackReply::ok(R"({"geolocation_data":{"country_name":"Germany"}})");
-  });
-  EXPECT_LT(MainLoop::secondsToNextFrame(), 0) << "idle";
-  std::optional<HttpResponse> got;
-  HttpClient::shared().get(server.url("/geo"), {.totalTimeout = 5}, [&](const HttpResponse& r) { got = r; });
-  EXPECT_NEAR(MainLoop::secondsToNextFrame(), 1.0 / 60, 1e-9);
-  for (int i = 0; i < 2000 && !got; ++i) {
-    MainLoop::frame(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(got);
-  EXPECT_TRUE(got->ok());
-  EXPECT_LT(MainLoop::secondsToNextFrame(), 0);
+  struct Listener : PushListener {
+    std::vector<std::string> clicked;
+    void onRegistrationId(const std::string&, const std::string&) override {}
+    void onNotificationsReceived(const std::vector<PushNotification>&) override {}
+    void onNotificationClicked(const PushNotification& n) override { clicked.push_back(n.id); }
+  } l;
+  Services::push().init(&l);
+  std::ofstream(data.path() / "push" / "inbox" / "n.json") << R"({"id": "n1", "title": "t", "text": "x"})";
+  MainLoop::frame(1.0 / 60);
+  double wait = MainLoop::secondsToNextFrame();
+  EXPECT_GT(wait, 0.9);
+  EXPECT_LE(wait, 1.0) << "an idle loop wakes for the next inbox check";
+  Clock::advance(1.0);
+  MainLoop::frame(1.0);
+  MainLoop::frame(1.0 / 60);
+  EXPECT_EQ(l.clicked, (std::vector<std::string>{"n1"}));
   MainLoop::reset();
   StaticReset::runAll();
+  Clock::useReal();
 }
 
 }  // namespace
