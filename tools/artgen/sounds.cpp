@@ -127,6 +127,11 @@ Clip music(const ThemeSound& t) {
     int note = t.root + t.chords[chord][0] + melody[i % 16] + 12;
     tone(c, t.voice, t0, step * 1.6, midi(note), 0.18, 0.01, 3);
   }
+  // The loop's seam: notes ringing past the end fade out instead of being cut.
+  const size_t fade = kRate / 20;
+  for (size_t i = 0; i < fade; ++i) {
+    c.s[c.s.size() - 1 - i] *= static_cast<float>(i) / fade;
+  }
   return c;
 }
 
