@@ -123,6 +123,7 @@ void SoundController::onDestroy() {
 void SoundController::onApplicationPause(bool paused) {
   if (!paused && !duplicate_) {
     Utillites::loadSettings();
+    setupMusic();
   }
 }
 

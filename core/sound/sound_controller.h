@@ -48,7 +48,8 @@ class SoundController : public Component {
   static void playComboTextSfx();
   static void playMergeTextSfx();
   // Music on in the game scene while a game runs: play from the start; music off or any
-  // other scene: stop; otherwise unchanged.
+  // other scene: stop; otherwise unchanged. Runs on the music setting's event and on the
+  // return from the background; the game scene also runs it when it starts, resumes and ends.
   static void setupMusic();
   static void loadCurrentThemeSounds();
 

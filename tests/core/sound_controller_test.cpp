@@ -217,6 +217,18 @@ TEST_F(SoundTest, OneControllerSurvivesSceneLoadsAndStopsListeningWhenGone) {
   EXPECT_EQ(haptics->played.size(), 1u) << "the haptic needs no sound object";
 }
 
+TEST_F(SoundTest, ReturnToARunningGameRestartsMusicThatIsOn) {
+  h.loadScene("Game");
+  h.step();
+  Prefs::setInt("music", 1);
+  gameRunning = true;
+  Audio::clearRecords();
+  World::applicationPause(true);
+  EXPECT_TRUE(actions("Music").empty());
+  World::applicationPause(false);
+  EXPECT_EQ(actions("Music"), std::vector<std::string>{"play"});
+}
+
 TEST_F(SoundTest, ReturnFromBackgroundReloadsTheSettings) {
   Prefs::setInt("sounds", 0);
   Prefs::setInt("music", 1);
