@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace tf {
+#include "platform/services/haptics.h"
 
-// The haptic kinds, in the order the developers' vibration screen lists them.
-enum class HapticKind { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, None };
+namespace tf {
 
 struct UIGlobals {
   static std::vector<int> evt_blocksExp_Attr;
@@ -14,7 +13,7 @@ struct UIGlobals {
   static int minMergeCountForAnim;
   static int mergeTextAnimType;
   static bool fromSplash;
-  // The developer-user list, from the setting "developerIds".
+  // The developer-user list: empty until loadDeveloperIds() reads the setting "developerIds".
   static std::vector<std::string> developerIds;
   static bool isDeveloperUser;
 
@@ -33,6 +32,8 @@ struct UIGlobals {
 
   // Initial values again (part of Globals::resetAll).
   static void reset();
+  // Start-up calls this once the settings are loaded.
+  static void loadDeveloperIds();
 };
 
 }  // namespace tf
