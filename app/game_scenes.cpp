@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/game_board_scene.h"
 #include "core/event_bus_manager.h"
 #include "core/memory_manager.h"
 #include "core/native_event_manager.h"
@@ -60,7 +61,7 @@ Button* button(const std::string& name, Node* parent, Vec2 size, Vec2 at, const 
 void title(Node& root, float y) {
   box("Background", &root, {1080, 1920}, {0, 0}, kPaper);
   Node* block = box("TitleBlock", &root, {520, 520}, {0, y}, kOrange, 80);
-  label("Number", block, {500, 300}, {0, 0}, "2048", 150, kWhite);
+  label("Number", block, {500, 300}, {0, 0}, "64", 190, kWhite);
   label("Title", &root, {1000, 200}, {0, y - 440}, "Tallyfold", 140, kInk)->setOutline(kWhite, 6);
 }
 
@@ -115,21 +116,11 @@ void buildHome(Node& root) {
   });
 }
 
-// Stands in for the board until it joins the scene table.
-void buildGame(Node& root) {
-  box("Background", &root, {1080, 1920}, {0, 0}, kPaper);
-  label("Placeholder", &root, {1000, 200}, {0, 200}, "The board goes here", 64, kInk);
-  button("HomeButton", &root, {520, 170}, {0, -460}, "Home", kOrange)->onClick([] {
-    UiPlatform::click();
-    World::loadScene("Home");
-  });
-}
-
 }  // namespace
 
 void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
-  World::registerScene("Game", 1, buildGame);
+  World::registerScene("Game", 1, buildGameBoard);
   World::registerScene("Home", 2, buildHome);
 }
 

@@ -12,7 +12,6 @@
 #include "core/net/zelk_http_request.h"
 #include "core/remote_config.h"
 #include "core/scene_types.h"
-#include "core/startup_kits.h"
 #include "core/ui_globals.h"
 #include "core/utils/date_time.h"
 #include "core/utils/utillites.h"
@@ -20,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/services/services.h"
 
 namespace tf {
 namespace {
@@ -395,11 +395,15 @@ bool AppManager::isDeveloper() {
 
 void AppManager::currentScene(const std::string& sceneName) {
   onFirstUse();
-  startup_kits::logAnalyticsEvent("Current Scene", sceneName, 1);
+  Services::analytics().logEvent("Current Scene", sceneName, 1);
   if (sceneName == SceneTypes::SPLASH || sceneName == SceneTypes::GAME_END) {
-    startup_kits::startOrActivateSocial(
-        [] { runHook(instance().startupHooks.onSocialInit, "The social init callback"); },
-        [](bool shown) { runHook(instance().startupHooks.onSocialHideGame, "The social hide callback", shown); });
+    SocialNetwork& social = Services::social();
+    if (social.isInitialized()) {
+      social.activateApp();
+    } else {
+      social.init([] { runHook(instance().startupHooks.onSocialInit, "The social init callback"); },
+                  [](bool shown) { runHook(instance().startupHooks.onSocialHideGame, "The social hide callback", shown); });
+    }
   }
   if (sceneName == SceneTypes::GAME_END) {
     runSqls();

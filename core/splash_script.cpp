@@ -8,13 +8,14 @@
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/scene_types.h"
-#include "core/startup_kits.h"
 #include "core/texts.h"
 #include "core/ui_globals.h"
 #include "core/utils/utillites.h"
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/services/services.h"
 #include "platform/static_reset.h"
 #include "platform/tween_node.h"
 #include "platform/url_opener.h"
@@ -43,9 +44,11 @@ bool consentRequired(const std::string& country) {
 void goToNextScene() {
   const std::string theme = Prefs::hasKey("themeId") ? std::to_string(Prefs::getInt("themeId", 701)) : "701";
   const std::string event = "Start_Theme_" + theme;
-  startup_kits::logAnalyticsEvent(event);
-  startup_kits::logAttributionEvent(event);
+  Services::analytics().logEvent(event);
+  Services::attribution().logEvent(event, {});
   World::loadScene("Home");
+  // The new scene loads at the end of this frame: draw it on the next one, not after an idle wait.
+  MainLoop::keepAwake();
 }
 
 // The store's own scheme, or https.

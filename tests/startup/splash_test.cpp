@@ -230,14 +230,13 @@ TEST_F(Splash, WithoutADatabaseAGuestInMemoryCarriesTheGameHome) {
   EXPECT_EQ(scene(), "Home");
 }
 
-TEST_F(Splash, HomePlayAndGameHome) {
+TEST_F(Splash, HomePlayLoadsTheBoard) {
   start();
   harness->stepSeconds(4);
   ASSERT_EQ(scene(), "Home");
   harness->tap("PlayButton");
   EXPECT_EQ(scene(), "Game");
-  harness->tap("HomeButton");
-  EXPECT_EQ(scene(), "Home");
+  EXPECT_NE(harness->find("GameBoard"), nullptr);
   EXPECT_NE(harness->find("NativeEventManager"), nullptr) << "it outlives the splash";
   EXPECT_NE(harness->find("MemoryManager"), nullptr);
 }
