@@ -5,6 +5,8 @@
 #include "core/constants.h"
 #include "core/ui_globals.h"
 #include "net/server_fixture.h"
+#include "platform/dispatcher.h"
+#include "platform/services/services.h"
 #include "support/loopback_http_server.h"
 
 namespace tf {
@@ -365,6 +367,38 @@ TEST_F(Startup, DeveloperDecision) {
     EXPECT_EQ(app->isDeveloper(), c.developer);
     EXPECT_EQ(log::enabled(), c.developer);
   }
+}
+
+TEST_F(Geolocation, TheSchedulerRetryAsksAgainAfterTheFirstUse) {
+  reply = answer("Portugal", "Lisbon");
+  setRows({row(70, 1, geo.url("/geo")), row(109, 100, "60"), row(117, 100, "60"), row(113, 0)});
+  app->onFirstUse();
+  app->APIScheduler();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(geo.requests().size(), 1u);
+  EXPECT_EQ(Globals::userProfile->country, "Portugal");
+}
+
+TEST_F(Startup, SceneTag) {
+  auto analytics = std::make_shared<ScriptedAnalytics>();
+  auto social = std::make_shared<ScriptedSocialNetwork>();
+  ServiceKits kits;
+  kits.analytics = analytics;
+  kits.social = social;
+  Services::install(kits);
+  app->currentScene("SPLASH");
+  Dispatcher::main().drain();
+  EXPECT_TRUE(social->initialized);
+  EXPECT_EQ(social->activations, 0);
+  app->currentScene("GAME_END");
+  EXPECT_EQ(social->activations, 1);
+  app->currentScene("SHOP");
+  EXPECT_EQ(social->activations, 1);
+  const std::vector<ScriptedAnalytics::Event> expected = {
+      {"Current Scene", "SPLASH", 1}, {"Current Scene", "GAME_END", 1}, {"Current Scene", "SHOP", 1}};
+  EXPECT_EQ(analytics->events, expected);
+  EXPECT_FALSE(log::enabled()) << "the first use switched engine logging off";
+  Services::reset();
 }
 
 }  // namespace
