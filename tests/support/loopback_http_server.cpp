@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 namespace tf::test {
@@ -138,6 +139,10 @@ LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Ser
   port_ = server_->bind_to_any_port("127.0.0.1");
   // The socket listens from here on; early connections wait in its backlog.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() only works on a running server, so the constructor returns once it runs.
+  for (int i = 0; i < 20000 && !server_->is_running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
