@@ -103,6 +103,7 @@ void AppManager::onFirstUse() {
     db->UpgradeDB();
   }
   onIPLocationRetry = [] { instance().getIPLocation(); };
+  onLevelComplete = [] { instance().syncUserSessionOnLevelComplete(); };
 }
 
 // ---- Start-up sequence ------------------------------------------------------------------

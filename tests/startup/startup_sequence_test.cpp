@@ -344,6 +344,16 @@ TEST_F(Startup, SessionRestartAtGameEnd) {
   }
 }
 
+TEST_F(Startup, GameOverRestartsTheSessionOnceTheFacadeWasFirstUsed) {
+  givePlayerAProfile();
+  app->onFirstUse();
+  app->userSessionStarts();
+  const auto started = Globals::userSession.sDt;
+  Clock::advance(30);
+  app->GameOver(30, false);
+  EXPECT_EQ(Globals::userSession.sDt, started + std::chrono::seconds(30));
+}
+
 TEST_F(Startup, DeveloperDecision) {
   struct Case {
     const char* name;
