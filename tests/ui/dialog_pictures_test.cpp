@@ -21,10 +21,12 @@ namespace {
 
 using Pixel = Renderer::Pixel;
 
-bool near(Pixel p, Color c, int tolerance = 12) {
-  auto close = [&](uint8_t v, float f) { return std::abs(int(v) - int(f * 255 + 0.5f)) <= tolerance; };
-  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+bool same(Pixel a, Pixel b, int tolerance = 12) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
+
+int brightness(Pixel p) { return p.r + p.g + p.b; }
 
 Color parsed(const char* hex) {
   Color c;
@@ -77,27 +79,37 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
   }
   // Sample a point given in canvas units.
   Pixel at(float x, float y) { return harness->pixelAt({x, y}); }
-  Color look(UiSprite kind) {
-    Image probe;
-    UiTheme::applySprite(&probe, kind);
-    return probe.color();
+  // Points of a canvas rectangle (centre, size) that stand out from a reference point: the
+  // strokes of a text drawn there.
+  int strokes(Vec2 centre, Vec2 size, Pixel ref) {
+    int n = 0;
+    for (float y = centre.y - size.y / 2; y <= centre.y + size.y / 2; y += 4) {
+      for (float x = centre.x - size.x / 2; x <= centre.x + size.x / 2; x += 4) {
+        if (std::abs(brightness(at(x, y)) - brightness(ref)) > 150) ++n;
+      }
+    }
+    return n;
   }
 
   ScreensManager* manager = nullptr;
 };
 
+// The probes compare parts of the picture with each other, so they hold for plain looks and art alike.
 TEST_P(DialogPicturesTest, InfoDialog) {
+  const Pixel block = at(-400, -610);
   manager->pushScreen(
       ScreenType::InfoDialog,
       InfoData{"GAME SAVED", "Your game was saved.\nYou can go on playing whenever you like.", false, 4, {}});
   advance(1.1);
   save("info_dialog");
-  EXPECT_TRUE(near(at(-300, 300), look(UiSprite::GameBG))) << "the dialog covers the scene";
-  EXPECT_TRUE(near(at(-460, 800), look(UiSprite::TopBanner)));
-  EXPECT_TRUE(near(at(-200, -620), look(UiSprite::Btn_Type_Main)));
+  EXPECT_FALSE(same(at(-400, -610), block)) << "the dialog covers the scene";
+  EXPECT_GT(strokes({0, -620}, {200, 80}, at(-200, -620)), 20) << "the OK caption on its button";
+  EXPECT_GT(strokes({0, 850}, {500, 100}, at(-400, 850)), 40) << "the title in its banner";
+  EXPECT_GT(strokes({0, 80}, {800, 200}, at(-450, 80)), 100) << "the message";
 }
 
 TEST_P(DialogPicturesTest, ChoiceDialog) {
+  const Pixel above = at(0, 700);
   ChoiceDialogSmallTwoBtnsData d{
       "Delete progress",  "All of your progress will be lost.\nDo you want to go on?",
       {"Delete", "Keep"}, {ButtonColor::Red, ButtonColor::Green},
@@ -105,9 +117,9 @@ TEST_P(DialogPicturesTest, ChoiceDialog) {
   manager->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, d);
   advance(1.1);
   save("choice_dialog");
-  EXPECT_TRUE(near(at(0, 150), look(UiSprite::DialogBG))) << "the panel in the middle";
-  EXPECT_TRUE(near(at(-215, -290), look(UiSprite::Btn_Type_Small)));
-  EXPECT_FALSE(near(at(0, 700), look(UiSprite::DialogBG))) << "the dimmed scene above it";
+  EXPECT_LT(brightness(at(0, 700)), brightness(above)) << "the scene is dimmed around the panel";
+  EXPECT_FALSE(same(at(0, 150), at(0, 700))) << "the panel in the middle";
+  EXPECT_FALSE(same(at(-280, -290), at(0, 150))) << "a button on the panel";
 }
 
 TEST_P(DialogPicturesTest, InputDialog) {
@@ -119,16 +131,17 @@ TEST_P(DialogPicturesTest, InputDialog) {
   manager->screenObject(ScreenType::InputDialogSmall)->getComponent<InputDialogSmall>()->onBtnOkClick();
   advance(0.6);
   save("input_dialog");
-  EXPECT_TRUE(near(at(0, 250 + 60), look(UiSprite::DialogBG)));
-  EXPECT_TRUE(near(at(205, -240), look(UiSprite::Btn_Type_Small)));
+  EXPECT_FALSE(same(at(0, 330), at(0, 700))) << "the panel in the middle";
+  EXPECT_FALSE(same(at(-300, 70), at(0, 330))) << "the field on the panel";
+  EXPECT_FALSE(same(at(120, -240), at(0, 330))) << "the save button on the panel";
 }
 
 TEST_P(DialogPicturesTest, Loader) {
   manager->pushScreen(ScreenType::Loader, LoaderData{});
-  advance(1.2);
+  advance(1.5);
   save("loader");
-  EXPECT_TRUE(near(at(-300, -500), look(UiSprite::GameBG)));
-  EXPECT_TRUE(near(at(-460, 800), look(UiSprite::TopBanner)));
+  EXPECT_FALSE(same(at(195, 0), at(195, -300))) << "a dot over the background";
+  EXPECT_GT(strokes({0, 850}, {400, 100}, at(-400, 850)), 40) << "the title in its banner";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogPicturesTest, ::testing::Values(701, 704),
