@@ -1,10 +1,14 @@
-// Headless pictures of the dialogs and the loader over a plain scene, in the Dark and White
+// Headless pictures of the dialogs and the loader over the game board, in the Dark and White
 // themes: saved as PNG files beside the build for a person to look at, and probed for a
 // blank or misplaced screen.
 #include <filesystem>
 #include <string>
 
+#include "board/board_layout.h"
+#include "board/game_board_scene.h"
+#include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "platform/screen.h"
 #include "platform/text_input.h"
 #include "platform/ui_image.h"
 #include "screen_fixture.h"
@@ -28,12 +32,6 @@ bool same(Pixel a, Pixel b, int tolerance = 12) {
 
 int brightness(Pixel p) { return p.r + p.g + p.b; }
 
-Color parsed(const char* hex) {
-  Color c;
-  Color::parseHex(hex, c);
-  return c;
-}
-
 class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -44,27 +42,18 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
     ASSERT_EQ(ThemeManager::CurrentTheme().themeId, GetParam());
     ScreensSettings s;
     s.screenTemplates = standardDialogTemplates();
-    // A plain scene below the dialogs: a background and five lanes of coloured blocks.
+    // The game board below the dialogs, with a few blocks played.
     manager = loadScene(std::move(s), "Game", 1, [](Node& root) {
-      Image* bg = Node::create("SceneBG", &root)->addComponent<Image>();
-      bg->node()->setSize({1080, 1920});
-      UiTheme::applySprite(bg, UiSprite::GameBG);
-      const char* colours[] = {"259BD1", "EC893B", "E35A88", "55D5B2", "8D6EBC"};
-      for (int lane = 0; lane < 5; ++lane) {
-        Image* l = Node::create("Lane" + std::to_string(lane), &root)->addComponent<Image>();
-        l->node()->setLocalPosition(Vec3{-400.f + 200.f * lane, -100, 0});
-        l->node()->setSize({180, 1200});
-        l->setColor(UiTheme::textColor().withAlpha(0.08f));
-        l->setCornerRadius(20);
-        for (int row = 0; row <= lane % 3; ++row) {
-          Image* b = Node::create("Block", l->node())->addComponent<Image>();
-          b->node()->setLocalPosition(Vec3{0, -510.f + 190.f * row, 0});
-          b->node()->setSize({170, 170});
-          b->setColor(parsed(colours[(lane + row) % 5]));
-          b->setCornerRadius(24);
-        }
-      }
+      Node::create("EventBus", &root)->addComponent<EventBusManager>();
+      buildGameBoard(root);
     });
+    harness->step(30);
+    for (int lane : {0, 0, 2, 3, 3, 4, 1}) {
+      const Vec2 p = harness->get("Lanes").localToWorld(BoardLayout::cellCentre(2, lane));
+      harness->press(p);
+      harness->release(p);
+      advance(1.2);
+    }
     std::filesystem::create_directories(folder());
   }
   static std::string folder() { return std::string(TF_TEST_BINARY_DIR) + "/screenshots"; }
@@ -78,7 +67,20 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
     EXPECT_TRUE(harness->savePng(file)) << file;
   }
   // Sample a point given in canvas units.
-  Pixel at(float x, float y) { return harness->pixelAt({x, y}); }
+  // Draws a frame and keeps a copy that at() samples; the renderer stops again so the frames
+  // that follow are not drawn.
+  void snap() {
+    harness->render();
+    ASSERT_TRUE(Renderer::readPixels(width_, height_, frame_));
+    Renderer::shutdown();
+  }
+  Pixel at(float x, float y) {
+    const Vec2 p = Screen::toScreen({x, y});
+    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+    if (px < 0 || py < 0 || px >= width_ || py >= height_) return {};
+    const size_t i = (static_cast<size_t>(py) * width_ + px) * 4;
+    return {frame_[i], frame_[i + 1], frame_[i + 2], frame_[i + 3]};
+  }
   // Points of a canvas rectangle (centre, size) that stand out from a reference point: the
   // strokes of a text drawn there.
   int strokes(Vec2 centre, Vec2 size, Pixel ref) {
@@ -92,16 +94,22 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
   }
 
   ScreensManager* manager = nullptr;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> frame_;
 };
 
 // The probes compare parts of the picture with each other, so they hold for plain looks and art alike.
 TEST_P(DialogPicturesTest, InfoDialog) {
+  snap();
   const Pixel block = at(-400, -610);
   manager->pushScreen(
       ScreenType::InfoDialog,
       InfoData{"GAME SAVED", "Your game was saved.\nYou can go on playing whenever you like.", false, 4, {}});
   advance(1.1);
   save("info_dialog");
+  snap();
   EXPECT_FALSE(same(at(-400, -610), block)) << "the dialog covers the scene";
   EXPECT_GT(strokes({0, -620}, {200, 80}, at(-200, -620)), 20) << "the OK caption on its button";
   EXPECT_GT(strokes({0, 850}, {500, 100}, at(-400, 850)), 40) << "the title in its banner";
@@ -109,6 +117,7 @@ TEST_P(DialogPicturesTest, InfoDialog) {
 }
 
 TEST_P(DialogPicturesTest, ChoiceDialog) {
+  snap();
   const Pixel above = at(0, 700);
   ChoiceDialogSmallTwoBtnsData d{
       "Delete progress",  "All of your progress will be lost.\nDo you want to go on?",
@@ -117,6 +126,7 @@ TEST_P(DialogPicturesTest, ChoiceDialog) {
   manager->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, d);
   advance(1.1);
   save("choice_dialog");
+  snap();
   EXPECT_LT(brightness(at(0, 700)), brightness(above)) << "the scene is dimmed around the panel";
   EXPECT_FALSE(same(at(0, 150), at(0, 700))) << "the panel in the middle";
   EXPECT_FALSE(same(at(-280, -290), at(0, 150))) << "a button on the panel";
@@ -131,6 +141,7 @@ TEST_P(DialogPicturesTest, InputDialog) {
   manager->screenObject(ScreenType::InputDialogSmall)->getComponent<InputDialogSmall>()->onBtnOkClick();
   advance(0.6);
   save("input_dialog");
+  snap();
   EXPECT_FALSE(same(at(0, 330), at(0, 700))) << "the panel in the middle";
   EXPECT_FALSE(same(at(-300, 70), at(0, 330))) << "the field on the panel";
   EXPECT_FALSE(same(at(120, -240), at(0, 330))) << "the save button on the panel";
@@ -140,6 +151,7 @@ TEST_P(DialogPicturesTest, Loader) {
   manager->pushScreen(ScreenType::Loader, LoaderData{});
   advance(1.5);
   save("loader");
+  snap();
   EXPECT_FALSE(same(at(195, 0), at(195, -300))) << "a dot over the background";
   EXPECT_GT(strokes({0, 850}, {400, 100}, at(-400, 850)), 40) << "the title in its banner";
 }
