@@ -1,6 +1,8 @@
 #include "core/utils/utillites.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/globals.h"
@@ -76,6 +78,15 @@ bool Utillites::IsJson(std::string_view input) {
 int64_t Utillites::GetUnixTimestamp() {
   using namespace std::chrono;
   return duration_cast<seconds>(Clock::wallNow().time_since_epoch()).count();
+}
+
+std::optional<PixelImage> Utillites::LoadPNG(const std::string& filePath) {
+  std::ifstream in(filePath, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ImageCodec::decode(bytes);
 }
 
 }  // namespace tf

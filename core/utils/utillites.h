@@ -1,10 +1,14 @@
 #pragma once
-// Small shared services: the settings load and save, the network test, the JSON-text test
-// and the Unix time. The theme reload that follows a settings load belongs to the theme
+// Small shared services: the settings load and save, the network test, the JSON-text test,
+// the Unix time and the loading of a picture file. The theme reload that follows a settings load belongs to the theme
 // layer above this one, which installs it with setThemeLoader.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/image_codec.h"
 
 namespace tf {
 
@@ -22,6 +26,8 @@ class Utillites {
   static bool IsJson(std::string_view input);
   // Whole seconds since 1970-01-01 00:00:00 UTC, truncated toward zero.
   static int64_t GetUnixTimestamp();
+  // The file's bytes decoded (PNG or JPEG); none for a missing file or bytes that are no picture.
+  static std::optional<PixelImage> LoadPNG(const std::string& filePath);
 
   static void setThemeLoader(std::function<void()> loader);
 

@@ -6,21 +6,22 @@
 
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "core/sound/sound_controller.h"
 #include "core/utils/utillites.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/services/services.h"
+#include "platform/static_reset.h"
+#include "ui/theme/theme_art.h"
 
 namespace tf {
 namespace {
 
-constexpr const char* kFolders[kThemeCount] = {"dark", "wood", "natural", "white", "jewel"};
+using theme_art::kFolders;
 constexpr int kJewelThemeId = 705;
-constexpr int kJewelCount = 12;
-constexpr int kWoodFrames = 8;
-constexpr int kWallpapers = 6;
 
 struct State {
   ThemeManager* instance = nullptr;
@@ -39,11 +40,13 @@ State& state() {
   return s;
 }
 
-std::string named(int slot, std::string_view name) { return std::string(kFolders[slot]) + "/" + std::string(name); }
+std::string named(int slot, std::string_view name) {
+  return std::string(kFolders[static_cast<size_t>(slot)]) + "/" + std::string(name);
+}
 
 std::vector<std::string> defaultJewelSprites() {
   std::vector<std::string> out;
-  for (int i = 1; i <= kJewelCount; ++i) {
+  for (size_t i = 1; i <= theme_art::kJewelColours.size(); ++i) {
     out.push_back(named(4, "Gem_" + std::to_string(i)));
   }
   return out;
@@ -102,6 +105,7 @@ const std::string& emptyName() {
 }
 
 [[maybe_unused]] const bool g_hooksInstalled = (ThemeManager::installHooks(), true);
+[[maybe_unused]] const bool g_resetRegistered = (StaticReset::add([] { ThemeManager::reset(); }), true);
 
 }  // namespace
 
@@ -214,7 +218,9 @@ const std::string& ThemeManager::GetBlockSpriteByThemeId(int themeId, int exp) {
 Color ThemeManager::GetBlockTextColor(int exp) {
   const Theme& theme = state().currentTheme;
   if (theme.blockThemes.empty()) {
-    log::error("Theme_" + theme.themeName + "_" + std::to_string(exp) + ": the theme has no block looks");
+    std::string where = "Theme_" + theme.themeName + "_" + std::to_string(exp);
+    log::error(where + ": the theme has no block looks");
+    Services::crashReporter().recordException("The theme has no block looks", where);
     return Color{0, 0, 0, 0};
   }
   return GetBlockTheme(exp).textColor.toColor();
@@ -316,7 +322,7 @@ const std::vector<std::string>& ThemeManager::blockSprites() {
 const std::vector<std::string>& ThemeManager::woodAnimSprites() {
   static const std::vector<std::string> frames = [] {
     std::vector<std::string> out;
-    for (int i = 0; i < kWoodFrames; ++i) {
+    for (int i = 0; i < theme_art::kWoodFrames; ++i) {
       out.push_back(named(1, "Merge_Frame_" + std::to_string(i)));
     }
     return out;
@@ -325,12 +331,13 @@ const std::vector<std::string>& ThemeManager::woodAnimSprites() {
 }
 
 const std::vector<Color>& ThemeManager::jewelBlockColours() {
-  // One colour per gem, in the order of the gem sprites.
-  static const std::vector<Color> colours = {
-      Color::rgba8(230, 40, 70),   Color::rgba8(40, 120, 230),  Color::rgba8(40, 190, 100),
-      Color::rgba8(240, 190, 40),  Color::rgba8(160, 70, 220),  Color::rgba8(40, 200, 210),
-      Color::rgba8(245, 120, 40),  Color::rgba8(235, 90, 170),  Color::rgba8(120, 210, 60),
-      Color::rgba8(70, 70, 200),   Color::rgba8(200, 30, 40),   Color::rgba8(230, 230, 240)};
+  static const std::vector<Color> colours = [] {
+    std::vector<Color> out;
+    for (const auto& c : theme_art::kJewelColours) {
+      out.push_back(Color::rgba8(static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)));
+    }
+    return out;
+  }();
   return colours;
 }
 
@@ -349,7 +356,7 @@ const std::vector<std::string>& ThemeManager::JewelBlocksSprites() {
 const std::vector<std::string>& ThemeManager::wallpaperSprites() {
   static const std::vector<std::string> list = [] {
     std::vector<std::string> out;
-    for (int i = 0; i < kWallpapers; ++i) {
+    for (int i = 0; i < theme_art::kWallpapers; ++i) {
       out.push_back("wallpapers/Wallpaper_" + std::to_string(i));
     }
     return out;
@@ -357,13 +364,19 @@ const std::vector<std::string>& ThemeManager::wallpaperSprites() {
   return list;
 }
 
-std::string ThemeManager::themeFolder(int themeId) { return kFolders[clampSlot(themeId)]; }
+std::string ThemeManager::themeFolder(int themeId) { return kFolders[static_cast<size_t>(clampSlot(themeId))]; }
 
 void ThemeManager::setAnalyticsLogger(std::function<void(const std::string&, bool)> logger) {
   state().analytics = std::move(logger);
 }
 
-void ThemeManager::installHooks() { Utillites::setThemeLoader(&ThemeManager::LoadTheme); }
+void ThemeManager::installHooks() {
+  Utillites::setThemeLoader(&ThemeManager::LoadTheme);
+  SoundController::setThemeClipLookup([](SoundController::ThemedClip clip) {
+    return getSound(clip == SoundController::ThemedClip::BlockMerge ? Sound_Type::Block_Merge
+                                                                    : Sound_Type::Block_Placed);
+  });
+}
 
 void ThemeManager::reset() {
   State& s = state();
@@ -372,7 +385,6 @@ void ThemeManager::reset() {
   s.currentTheme = {};
   s.blockSprites.clear();
   s.jewelBlocksSprites.clear();
-  s.analytics = nullptr;
 }
 
 void ThemeManager::awake() {

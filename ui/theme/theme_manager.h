@@ -87,7 +87,7 @@ class ThemeManager : public Component {
   static void setAnalyticsLogger(std::function<void(const std::string&, bool)> logger);
   // Installs the theme reload and sound look-up into the core services below this layer.
   static void installHooks();
-  // Back to the start state: nothing loaded, default lists (test harness).
+  // Back to the start state: nothing loaded, default lists; the installed hooks stay (test harness).
   static void reset();
 
   void awake() override;
