@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/texts.h"
 #include "platform/prefs.h"
+#include "platform/settings.h"
 #include "platform/ui_text.h"
 #include "screen_fixture.h"
 #include "ui/blocking_screen.h"
@@ -339,6 +340,8 @@ class BlockingScreenTest : public ScreenFixture {};
 
 TEST_F(BlockingScreenTest, BlockingScreenComesBackAtEveryStartAndStopsTheManager) {
   const std::string prefsFile = harness->dataDir().str() + "/prefs.json";
+  tf::Settings::load(std::string(TF_SOURCE_ASSETS) + "/settings.json",
+                     harness->dataDir().path() / "none.json");
   Prefs::open(prefsFile);
   int quits = 0;
   std::string opened;
@@ -364,7 +367,8 @@ TEST_F(BlockingScreenTest, BlockingScreenComesBackAtEveryStartAndStopsTheManager
   manager->pushScreen(A, std::any(std::function<void()>()));
   EXPECT_EQ(manager->stackCount(), 0) << "nothing but the OK button reacts";
   harness->tap("OkBtn");
-  EXPECT_EQ(opened, Constants::storeUrl());
+  EXPECT_EQ(opened, tf::Settings::text("storePageUrl"));
+  EXPECT_FALSE(opened.empty());
   EXPECT_EQ(quits, 1);
 }
 
