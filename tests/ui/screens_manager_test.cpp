@@ -294,6 +294,20 @@ TEST_F(ScreensManagerTest, PlacedScreensAreRecognisedByClassName) {
   EXPECT_NE(obj(ScreenType::LeaderBoard), placedBoard) << "made from its template instead";
 }
 
+TEST_F(ScreensManagerTest, TopTrimMovesTheTopEdgeBelowTheParentsTop) {
+  ScreensSettings s = standardSettings();
+  s.isSetScreenSize = true;
+  manager = loadScene(std::move(s), "Home", 2);
+  push(A);
+  obj(A)->setSize({1080, 1920});  // a screen that fills its parent
+  obj(A)->setPivot({0.5f, 0.5f});
+  push(A);
+  push(A);  // trimming again changes nothing
+  const Rect r = obj(A)->localRect();
+  EXPECT_FLOAT_EQ(r.y, -960) << "bottom edge kept";
+  EXPECT_FLOAT_EQ(r.y + r.h, 960 - 75);
+}
+
 TEST_F(ScreensManagerTest, OffScreenPositionFollowsTheDisplayWidth) {
   for (auto [width, expected] : {std::pair{720.f, 1800.f}, {1080.f, 1200.f}, {1440.f, 1600.f}}) {
     UiPlatform::displaySize = [w = width] { return Vec2{w, w * 16 / 9}; };
