@@ -1,7 +1,7 @@
 #pragma once
-// What the board asks of the parts of the game above it (the in-game controller, its
+// What the board asks of the game above it (the in-game controller, its
 // dialogs, the tutorial, sound, analytics, features, the saved game, the power-ups). Each
-// call has a default: nothing happens, or a dialog closes at once; the later parts override.
+// call has a default: nothing happens, or a dialog closes at once; the screens override them.
 #include <gmpxx.h>
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // What the board's looks follow: the rules keep every block's value, cell, motion and scale,
 // and call these for the effects only a view can show. Defaults stand in for the block,
-// animation and theme parts (the merge animation takes 0.36 s).
+// animation and theme code to come (the merge animation takes 0.36 s).
 #include <vector>
 
 #include "board/block_ref.h"

@@ -27,7 +27,7 @@ class GameCore : public Component, public BoardView {
   // The board object of the current scene, or null.
   static GameCore* Instance();
 
-  // The parts above the board install their hooks before the board starts.
+  // The game screens install their hooks before the board starts.
   void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
   // A fixed seed for the draw instead of the system's entropy (tests), before the board starts.
   void setRandomSeed(std::uint32_t seed) { random_ = Mt19937Random(seed); }

@@ -168,7 +168,7 @@ class GameCoreRules {
   // Whether drawn blocks follow the developer sequence (the developer flag of the player).
   bool isDeveloperUser() const;
 
-  // Shared parts of the scene.
+  // The draw and the easy phase of this board.
   ComplexityManager& complexity() { return complexity_; }
   StartupMergesTracker& startupMerges() { return startupMerges_; }
   BoardHooks& hooks() { return hooks_; }

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace tf {
+#include "platform/services/haptics.h"
 
-// The haptic kinds, in the order the developers' vibration screen lists them.
-enum class HapticKind { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, None };
+namespace tf {
 
 struct UIGlobals {
   static std::vector<int> evt_blocksExp_Attr;

@@ -15,14 +15,16 @@ constexpr float kDecelerationRate = 0.135f;
 
 void ScrollList::setContent(Node* n) { content_ = Handle<Node>(n); }
 
-void ScrollList::awake() {
-  if (!content_) {
-    if (Node* c = node()->findChild("Content")) {
-      content_ = Handle<Node>(c);
-    } else {
-      content_ = Handle<Node>(Node::create("Content", node()));
-    }
+Node* ScrollList::content() {
+  if (!content_ && node()) {
+    Node* c = node()->findChild("Content");
+    content_ = Handle<Node>(c ? c : Node::create("Content", node()));
   }
+  return content_.get();
+}
+
+void ScrollList::awake() {
+  content();
   layout();
 }
 

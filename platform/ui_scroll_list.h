@@ -14,8 +14,8 @@ class ScrollList : public Component, public PointerHandler {
  public:
   enum class Direction { Vertical, Horizontal };
 
-  // The content node; made as a child named "Content" on awake when none is set.
-  Node* content() const { return content_.get(); }
+  // The content node: the child named "Content", made when there is none and none was set.
+  Node* content();
   void setContent(Node* n);
   Direction direction() const { return direction_; }
   void setDirection(Direction d) { direction_ = d; }

@@ -53,7 +53,9 @@ ButtonParts button(Node* parent, const std::string& name, Vec2 pos, Vec2 size, U
   ButtonParts parts;
   parts.image = image(parent, name, pos, size, kind);
   parts.button = parts.image->node()->addComponent<Button>();
-  parts.caption = text(parts.image->node(), "Text", {0, 0}, size, fontSize, true, caption);
+  // The close button's art carries its own cross.
+  const bool drawnCross = kind == UiSprite::Btn_Close && UiTheme::hasArt(kind);
+  parts.caption = text(parts.image->node(), "Text", {0, 0}, size, fontSize, true, drawnCross ? "" : caption);
   return parts;
 }
 

@@ -67,11 +67,28 @@ Color UiTheme::outlineColor() {
   return themeLoaded() ? ThemeManager::CurrentTheme().outlineColor.toColor() : current().outline;
 }
 
+bool UiTheme::hasArt(UiSprite kind) { return !artName(kind).empty(); }
+
+std::string UiTheme::artName(UiSprite kind) {
+  if (!themeLoaded()) return "";
+  std::string sprite = ThemeManager::getSprite(static_cast<Sprite_Type>(kind));
+  if (sprite.empty() || !Files::assetPath("sprites/" + sprite + ".png")) return "";
+  return sprite;
+}
+
 void UiTheme::applySprite(Image* image, UiSprite kind) {
   if (!image) return;
-  const std::string sprite = themeLoaded() ? ThemeManager::getSprite(static_cast<Sprite_Type>(kind)) : "";
-  if (!sprite.empty() && Files::assetPath("sprites/" + sprite + ".png")) {
-    image->setSprite(sprite);
+  if (std::string sprite = artName(kind); !sprite.empty()) {
+    // Rounded panels and pill buttons keep their corners when stretched.
+    Image::Borders borders;
+    switch (kind) {
+      case UiSprite::DialogBG: borders = {48, 48, 48, 48}; break;
+      case UiSprite::Btn_Type_Main: borders = {70, 0, 70, 0}; break;
+      case UiSprite::Btn_Type_Small: borders = {55, 0, 55, 0}; break;
+      default: break;
+    }
+    image->setSprite(std::move(sprite));
+    image->setSliceBorders(borders);
     image->setColor(Color{1, 1, 1, image->color().a});
     image->setCornerRadius(0);
     return;
@@ -80,30 +97,15 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
   const char* color = look.gameBg;
   float radius = 0;
   switch (kind) {
-    case UiSprite::GameBG:
-      color = look.gameBg;
-      break;
-    case UiSprite::DialogBG:
-      color = look.dialogBg;
-      radius = 48;
-      break;
-    case UiSprite::TopBanner:
-      color = look.topBanner;
-      break;
-    case UiSprite::Btn_Type_Main:
-      color = look.mainBtn;
-      radius = 40;
-      break;
-    case UiSprite::Btn_Type_Small:
-      color = look.smallBtn;
-      radius = 36;
-      break;
-    case UiSprite::Btn_Close:
-      color = look.closeBtn;
-      radius = 50;
-      break;
+    case UiSprite::GameBG: color = look.gameBg; break;
+    case UiSprite::DialogBG: color = look.dialogBg; radius = 48; break;
+    case UiSprite::TopBanner: color = look.topBanner; break;
+    case UiSprite::Btn_Type_Main: color = look.mainBtn; radius = 40; break;
+    case UiSprite::Btn_Type_Small: color = look.smallBtn; radius = 36; break;
+    case UiSprite::Btn_Close: color = look.closeBtn; radius = 50; break;
   }
   image->setSprite("");
+  image->setSliceBorders({});
   image->setColor(hex(color).withAlpha(image->color().a));
   image->setCornerRadius(radius);
 }

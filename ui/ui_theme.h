@@ -1,6 +1,8 @@
 #pragma once
 // The theme look-ups of the screens' theme step: a themed sprite by its kind (numbered as
 // the theme model numbers them), and the current theme's text and outline colours.
+#include <string>
+
 #include "platform/math.h"
 
 namespace tf {
@@ -22,8 +24,12 @@ struct UiTheme {
   static int themeId();
   static Color textColor();
   static Color outlineColor();
-  // Gives the image the current theme's look of that kind.
+  // Gives the image the current theme's look of that kind: its art, or a plain rounded
+  // colour where the art is missing.
   static void applySprite(Image* image, UiSprite kind);
+  // The current theme's sprite of that kind when its art is there, else empty.
+  static std::string artName(UiSprite kind);
+  static bool hasArt(UiSprite kind);
   // Text colour (and outline colour where the label has an outline) of the current theme.
   static void applyText(Text* label);
 };

@@ -14,16 +14,28 @@ namespace {
 
 class CrashSafetyTest : public DataTest {
  protected:
-  // Runs fn in a child process; kills it after delayUs (or lets it finish when negative).
-  // Returns the child's run time in microseconds when it finished by itself.
+  // Runs fn in a child process and kills it delayUs after fn starts (or lets it finish when
+  // negative). Returns the microseconds from the start of fn to the end of the child.
   static double runChild(const std::function<void()>& fn, int delayUs) {
-    const auto start = std::chrono::steady_clock::now();
+    int ready[2];
+    if (pipe(ready) != 0) {
+      ADD_FAILURE() << "pipe";
+      return 0;
+    }
     pid_t pid = fork();
     if (pid == 0) {
+      close(ready[0]);
       log::setSink([](log::Level, std::string_view) {});
+      const char go = 'g';
+      (void)!write(ready[1], &go, 1);
       fn();
       _exit(0);
     }
+    close(ready[1]);
+    char go = 0;
+    (void)!read(ready[0], &go, 1);
+    close(ready[0]);
+    const auto start = std::chrono::steady_clock::now();
     if (delayUs >= 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(delayUs));  // a real crash needs real time
       kill(pid, SIGKILL);

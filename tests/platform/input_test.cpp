@@ -150,6 +150,30 @@ TEST_F(InputTest, ScrollListTakesTheDragFromAButtonInsideIt) {
   EXPECT_FLOAT_EQ(scroll->normalizedPosition(), 0);
 }
 
+TEST_F(InputTest, HorizontalListScrollsLeftWhenDraggedLeft) {
+  h.loadScene("T", [](Node& root) {
+    Node* list = box("list", &root, {0, 0}, {400, 200});
+    auto* scroll = list->addComponent<ScrollList>();
+    scroll->setDirection(ScrollList::Direction::Horizontal);
+    scroll->setSpacing(20);
+    scroll->setPadding(10);
+    for (int i = 0; i < 5; ++i) box(("cell" + std::to_string(i)).c_str(), scroll->content(), {0, 0}, {100, 100});
+  });
+  h.step();
+  auto* scroll = h.get("list").getComponent<ScrollList>();
+  // 10 + 5 x 100 + 4 x 20 + 10 = 600 units of content in a 400-unit view.
+  EXPECT_FLOAT_EQ(scroll->maxScroll(), 200);
+  EXPECT_NEAR(h.position("cell0").x, -200 + 10 + 50, 0.01);
+  EXPECT_NEAR(h.position("cell1").x, -200 + 130 + 50, 0.01);
+  h.press({100, 0});
+  for (int i = 1; i <= 5; ++i) h.moveTo({100 - 20.f * i, 0});
+  EXPECT_NEAR(scroll->scrollOffset(), 100, 0.01);
+  EXPECT_NEAR(h.position("cell0").x, -140 - 100, 0.01);
+  h.release({0, 0});
+  scroll->setNormalizedPosition(0);
+  EXPECT_NEAR(h.position("cell4").x + 50, 200 - 10, 0.01) << "the end reaches the right edge";
+}
+
 TEST_F(InputTest, GroupsAndDisabledInputStopPresses) {
   int clicks = 0;
   h.loadScene("T", [&](Node& root) {

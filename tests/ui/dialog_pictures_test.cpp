@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/globals.h"
+#include "platform/files.h"
+#include "platform/image_codec.h"
 #include "platform/text_input.h"
 #include "platform/ui_image.h"
 #include "screen_fixture.h"
@@ -24,6 +26,32 @@ using Pixel = Renderer::Pixel;
 bool near(Pixel p, Color c, int tolerance = 12) {
   auto close = [&](uint8_t v, float f) { return std::abs(int(v) - int(f * 255 + 0.5f)) <= tolerance; };
   return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+}
+
+// What a themed element should look like at a probe point: its plain colour, or, where the
+// theme has art, the art's mean opaque colour under the tint (art has gradients and dots,
+// hence the wider tolerance).
+struct Look {
+  Color color;
+  int tolerance = 12;
+};
+
+bool near(Pixel p, const Look& look) { return near(p, look.color, look.tolerance); }
+
+Color meanOpaqueColour(const std::string& sprite) {
+  auto bytes = Files::readAsset("sprites/" + sprite + ".png");
+  auto image = bytes ? ImageCodec::decode(*bytes) : std::nullopt;
+  double sum[3] = {0, 0, 0};
+  size_t n = 0;
+  if (image) {
+    for (size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+      if (image->rgba[i + 3] < 250) continue;
+      for (int k = 0; k < 3; ++k) sum[k] += image->rgba[i + k];
+      ++n;
+    }
+  }
+  if (n == 0) return {1, 1, 1, 1};
+  return {float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1};
 }
 
 Color parsed(const char* hex) {
@@ -77,10 +105,13 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
   }
   // Sample a point given in canvas units.
   Pixel at(float x, float y) { return harness->pixelAt({x, y}); }
-  Color look(UiSprite kind) {
+  Look look(UiSprite kind) {
     Image probe;
     UiTheme::applySprite(&probe, kind);
-    return probe.color();
+    if (!UiTheme::hasArt(kind)) return {probe.color()};
+    Color art = meanOpaqueColour(UiTheme::artName(kind));
+    Color tint = probe.color();
+    return {{art.r * tint.r, art.g * tint.g, art.b * tint.b, 1}, 48};
   }
 
   ScreensManager* manager = nullptr;
@@ -107,7 +138,9 @@ TEST_P(DialogPicturesTest, ChoiceDialog) {
   save("choice_dialog");
   EXPECT_TRUE(near(at(0, 150), look(UiSprite::DialogBG))) << "the panel in the middle";
   EXPECT_TRUE(near(at(-215, -290), look(UiSprite::Btn_Type_Small)));
-  EXPECT_FALSE(near(at(0, 700), look(UiSprite::DialogBG))) << "the dimmed scene above it";
+  Pixel panel = at(0, 150);
+  EXPECT_FALSE(near(at(0, 700), Color::rgba8(panel.r, panel.g, panel.b)))
+      << "the dimmed scene above it";
 }
 
 TEST_P(DialogPicturesTest, InputDialog) {
