@@ -71,6 +71,10 @@ MergeAnim* MergeAnim::create(Node* parent, int style) {
       s.size = i == 0 ? Range<float>{6, 12} : Range<float>{14, 22};
       m->jewelSubParticles.push_back(sub);
     }
+    // They played when they were switched on.
+    m->jewelParticles->stop(true);
+    m->smokeParticles->stop(true);
+    for (ParticleEmitter* sub : m->jewelSubParticles) sub->stop(true);
     return m;
   }
   Node* tail = Node::create("Tail", n);

@@ -69,6 +69,7 @@ GoodJobAnim* GoodJobAnim::create(Node* hud, Node* blocksPanel) {
   p.gravity = {0, -500};
   p.colorOverLife = true;
   p.colorOverLifetime.alphas = {{1, 0}, {1, 0.5f}, {0, 1}};
+  g->particles->stop(true);  // it played when it was switched on
 
   // Move style: a capitalised word on a flash, rising into view.
   g->new_goodJobParent = Node::create("NewGoodJob", n);
