@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace tf {
@@ -127,22 +128,6 @@ bool isUuid(const std::string& s) {
   return true;
 }
 
-bool writeAtomically(const std::filesystem::path& target, const std::string& text) {
-  std::error_code ec;
-  std::filesystem::create_directories(target.parent_path(), ec);
-  auto temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  return !ec;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> DeviceFacts::fields() const {
@@ -248,7 +233,7 @@ std::string Device::loadOrCreateId(const std::filesystem::path& file) {
     log::error("The id file " + file.filename().string() + " is unreadable; a new id is made");
   }
   std::string id = newUuid();
-  if (!writeAtomically(file, id + "\n")) {
+  if (!Files::writeFileAtomic(file, id + "\n")) {
     log::error("Could not store the id file " + file.filename().string());
   }
   return id;

@@ -1,7 +1,10 @@
 #include "platform/dispatcher.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
+#include "platform/log.h"
 #include "platform/time.h"
 
 namespace tf {
@@ -52,7 +55,14 @@ int Dispatcher::drain() {
     if (item.owned && item.owner.expired()) {
       continue;
     }
-    item.work();
+    // One failing item must not cost the others their turn.
+    try {
+      item.work();
+    } catch (const std::exception& e) {
+      log::error(std::string("Main-thread work failed: ") + e.what());
+    } catch (...) {
+      log::error("Main-thread work failed");
+    }
     ++ran;
   }
   return ran;

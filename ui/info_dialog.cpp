@@ -52,8 +52,8 @@ ScreenPrefab InfoDialog::prefab() {
     Image* bg = layout::image(root, "BG", {0, 0}, {1080, 1920}, UiSprite::GameBG);
     Image* banner = layout::image(root, "TopBanner", {0, 850}, {1080, 220}, UiSprite::TopBanner);
     Text* titleLabel = layout::text(banner->node(), "Title", {0, 0}, {760, 160}, 64, true);
-    auto close = layout::button(banner->node(), "CloseBtn", {445, 0}, {110, 110}, UiSprite::Btn_Close,
-                                "\u2715", 56);
+    auto close =
+        layout::button(banner->node(), "CloseBtn", {445, 0}, {110, 110}, UiSprite::Btn_Close, "\u2715", 56);
     Text* message = layout::text(root, "InfoText", {0, 80}, {900, 1100}, 50, false);
     message->setLineSpacing(14);
     auto ok = layout::button(root, "OkBtn", {0, -620}, {520, 160}, UiSprite::Btn_Type_Main, "OK", 60);

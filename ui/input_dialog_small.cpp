@@ -6,11 +6,12 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/text_input.h"
+#include "platform/tween.h"
+#include "platform/tween_node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "ui/dialog_layout.h"
-#include "ui/ui_motion.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 
@@ -73,16 +74,16 @@ void InputDialogSmall::Init(const std::any& data) {
     panel->setLocalScale(0.f);
     Vec3 p = node()->localPosition();
     node()->setLocalPosition(Vec3{0, p.y, p.z});
-    UiMotion::cancel(panel);
-    UiMotion::scaleTo(panel, targetScale, kScaleInSeconds, UiEase::outBack(kScaleInPeriod));
+    TweenManager::cancel(panel);
+    tween::scale(panel, targetScale, kScaleInSeconds).ease(Ease::OutBack).period(kScaleInPeriod);
   }
 }
 
 void InputDialogSmall::showError(const std::string& message) {
   if (Text* t = errorText.get()) t->setText(message);
   if (Node* box = dialogBox.get()) {
-    UiMotion::cancel(box);
-    UiMotion::moveLocalX(box, kShakeX, kShakeSeconds, UiEase::punch());
+    TweenManager::cancel(box);
+    tween::moveLocalX(box, kShakeX, kShakeSeconds).ease(Ease::Punch);
   }
 }
 
@@ -135,8 +136,8 @@ ScreenPrefab InputDialogSmall::prefab() {
     Color fieldColor = UiTheme::textColor().withAlpha(0.1f);
     Image* fieldBg = layout::plain(boxNode, "InputField", {0, 70}, {780, 130}, fieldColor, 24);
     Node* fieldNode = fieldBg->node();
-    Text* placeholder = layout::text(fieldNode, "Placeholder", {0, 0}, {720, 110}, 46, false, "",
-                                     TextAlign::Left);
+    Text* placeholder =
+        layout::text(fieldNode, "Placeholder", {0, 0}, {720, 110}, 46, false, "", TextAlign::Left);
     placeholder->setColor(UiTheme::textColor().withAlpha(0.45f));
     Text* value = layout::text(fieldNode, "Text", {0, 0}, {720, 110}, 46, false, "", TextAlign::Left);
     value->setWordWrap(false);

@@ -2,11 +2,12 @@
 
 #include "platform/log.h"
 #include "platform/node.h"
+#include "platform/tween.h"
+#include "platform/tween_node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "ui/dialog_layout.h"
-#include "ui/ui_motion.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 
@@ -41,14 +42,7 @@ void Loader::Init(const std::any& data) {
   }
 }
 
-void Loader::fadeTo(Image* dot, float alpha) {
-  Handle<Image> h(dot);
-  UiMotion::value(
-      dot->node(), [h] { return h ? h->alpha() : 0.f; }, alpha, kFadeSeconds, UiEase::linear(),
-      [h](float a) {
-        if (h) h->setAlpha(a);
-      });
-}
+void Loader::fadeTo(Image* dot, float alpha) { tween::alpha(dot, alpha, kFadeSeconds); }
 
 void Loader::startDots() {
   if (ScreenLoaderDots.empty() || !ScreenLoaderDots[0]) return;
@@ -57,28 +51,28 @@ void Loader::startDots() {
   for (size_t i = 0; i < ScreenLoaderDots.size(); ++i) {
     Image* dot = ScreenLoaderDots[i].get();
     if (!dot) continue;
-    UiMotion::cancel(dot->node());
+    TweenManager::cancel(dot->node());
     dot->node()->setLocalScale(1.f);
     dot->setColor(orgColor.withAlpha(kStartAlpha));
-    pendingStarts_.push_back(UiMotion::delayedCall(static_cast<float>(i) * addDelay, [self, i] {
+    pendingStarts_.push_back(TweenManager::delayedCall(this, static_cast<float>(i) * addDelay, [self, i] {
       if (!self || i >= self->ScreenLoaderDots.size()) return;
       Image* d = self->ScreenLoaderDots[i].get();
       if (!d) return;
       self->fadeTo(d, 1);
-      UiMotion::scaleTo(d->node(), self->startPos, self->time, UiEase::linear(), [self, i] {
+      tween::scale(d->node(), self->startPos, self->time).onComplete([self, i] {
         if (self) self->shrink(i);
       });
-    }, this));
+    }));
   }
 }
 
 void Loader::shrink(size_t i) {
   Image* dot = ScreenLoaderDots[i].get();
   if (!dot) return;
-  UiMotion::cancel(dot->node());
+  TweenManager::cancel(dot->node());
   fadeTo(dot, kLowAlpha);
   Handle<Loader> self(this);
-  UiMotion::scaleTo(dot->node(), startPos, time, UiEase::linear(), [self, i] {
+  tween::scale(dot->node(), startPos, time).onComplete([self, i] {
     if (self) self->grow(i);
   });
 }
@@ -86,20 +80,20 @@ void Loader::shrink(size_t i) {
 void Loader::grow(size_t i) {
   Image* dot = ScreenLoaderDots[i].get();
   if (!dot) return;
-  UiMotion::cancel(dot->node());
+  TweenManager::cancel(dot->node());
   fadeTo(dot, 1);
   Handle<Loader> self(this);
-  UiMotion::scaleTo(dot->node(), Vec3{1, 1, 1}, time, UiEase::linear(), [self, i] {
+  tween::scale(dot->node(), Vec3{1, 1, 1}, time).onComplete([self, i] {
     if (self) self->shrink(i);
   });
 }
 
 void Loader::stop() {
   if (!isScreenLoaderStarted) return;
-  for (int id : pendingStarts_) UiMotion::cancelId(id);
+  for (TweenId id : pendingStarts_) TweenManager::cancel(id);
   pendingStarts_.clear();
   for (auto& dot : ScreenLoaderDots) {
-    if (dot) UiMotion::cancel(dot->node());
+    if (dot) TweenManager::cancel(dot->node());
   }
   isScreenLoaderStarted = false;
 }
@@ -121,8 +115,8 @@ ScreenPrefab Loader::prefab() {
     Image* bg = layout::image(root, "BG", {0, 0}, {1080, 1920}, UiSprite::GameBG);
     Image* banner = layout::image(root, "TopBanner", {0, 850}, {1080, 220}, UiSprite::TopBanner);
     Text* title = layout::text(banner->node(), "Title", {0, 0}, {760, 160}, 64, true, "LOADING");
-    auto close = layout::button(banner->node(), "CloseBtn", {445, 0}, {110, 110}, UiSprite::Btn_Close,
-                                "\u2715", 56);
+    auto close =
+        layout::button(banner->node(), "CloseBtn", {445, 0}, {110, 110}, UiSprite::Btn_Close, "\u2715", 56);
     Node* spinner = Node::create("Spinner", root);
     spinner->setSize({520, 160});
     std::vector<Handle<Image>> dots;

@@ -50,7 +50,7 @@ class Loader : public Component, public IScreen {
   void stop();
   void fadeTo(Image* dot, float alpha);
 
-  std::vector<int> pendingStarts_;
+  std::vector<uint64_t> pendingStarts_;  // the dots' delayed starts
 };
 
 }  // namespace tf

@@ -11,9 +11,9 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "ui/blocking_screen.h"
 #include "ui/transition_manager.h"
-#include "ui/ui_motion.h"
 #include "ui/ui_platform.h"
 
 namespace tf {
@@ -30,7 +30,7 @@ std::string className(const Component& c) {
   const char* mangled = typeid(c).name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                             std::free);
+                                              std::free);
   std::string name = status == 0 && full ? full.get() : mangled;
   auto colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);
@@ -103,9 +103,7 @@ void ScreensManager::getScreensInCurrentScene() {
   }
 }
 
-bool ScreensManager::accepting() const {
-  return !isScreenLocked && node() && node()->activeInHierarchy();
-}
+bool ScreensManager::accepting() const { return !isScreenLocked && node() && node()->activeInHierarchy(); }
 
 void ScreensManager::pushScreen(ScreenType screen, const std::any& data) {
   if (!accepting()) return;
@@ -158,9 +156,9 @@ void ScreensManager::push(Node* go) {
   Handle<ScreensManager> self(this);
   if (row && row->animationOff) {
     TransitionManager::setOffScreenPos(go);
-    UiMotion::delayedCall(kDelayedPlaceSeconds, [self] {
+    TweenManager::delayedCall(this, kDelayedPlaceSeconds, [self] {
       if (self) self->updateScreensPosition();
-    }, this);
+    });
   } else {
     TransitionManager::pushIn(go, [self] {
       if (self) self->updateScreensPosition();
@@ -185,9 +183,9 @@ void ScreensManager::popScreen(ScreenType screen) {
     destroyScreenList_.emplace_back(obj);
     screenObjectDict_.erase(screen);
     Handle<ScreensManager> self(this);
-    UiMotion::delayedCall(kDestroyDelaySeconds, [self] {
+    TweenManager::delayedCall(this, kDestroyDelaySeconds, [self] {
       if (self) self->destroyScreen();
-    }, this);
+    });
   }
 }
 
@@ -197,7 +195,7 @@ void ScreensManager::pop(Node* go) {
   updateScreensPosition();
   const ScreenTemplate* row = templateForObject(go);
   if (row && row->animationOff) {
-    UiMotion::cancel(go);
+    TweenManager::cancel(go);
     TransitionManager::setOffScreenPos(go);
   } else {
     TransitionManager::popOut(go);
@@ -271,9 +269,7 @@ bool ScreensManager::showBannerAd() {
   return true;
 }
 
-void ScreensManager::destroyBannerAd() {
-  UiPlatform::bannerDestroy();
-}
+void ScreensManager::destroyBannerAd() { UiPlatform::bannerDestroy(); }
 
 void ScreensManager::onBannerLoaded() {
   if (!isBannerAdVisible_) destroyBannerAd();
@@ -319,7 +315,7 @@ void ScreensManager::setScreenSizeForNotchIphone(Node* go) {
 void ScreensManager::destroyScreen() {
   for (auto& h : destroyScreenList_) {
     if (Node* n = h.get()) {
-      UiMotion::cancel(n);
+      TweenManager::cancel(n);
       n->destroy();
     }
   }

@@ -30,9 +30,18 @@ struct ScreenTemplate {
   bool isSmallScreen = false;  // covers part of the display: the screen below stays visible
   bool animationOff = false;   // no slide: put in place 0.3 s after the push, away at once on pop
 
-  ScreenTemplate& destroyed() { destroyIt = true; return *this; }
-  ScreenTemplate& small() { isSmallScreen = true; return *this; }
-  ScreenTemplate& noAnimation() { animationOff = true; return *this; }
+  ScreenTemplate& destroyed() {
+    destroyIt = true;
+    return *this;
+  }
+  ScreenTemplate& small() {
+    isSmallScreen = true;
+    return *this;
+  }
+  ScreenTemplate& noAnimation() {
+    animationOff = true;
+    return *this;
+  }
 };
 
 // The scene's settings of its manager.

@@ -2,7 +2,8 @@
 
 #include "platform/node.h"
 #include "platform/static_reset.h"
-#include "ui/ui_motion.h"
+#include "platform/tween.h"
+#include "platform/tween_node.h"
 
 namespace tf {
 namespace {
@@ -21,18 +22,21 @@ void TransitionManager::setPosForDevice(float yPosOnScreen, float xPosOffScreen)
 
 void TransitionManager::pushIn(Node* go, std::function<void()> onCompleteAction) {
   if (!go) return;
-  UiMotion::cancel(go);
+  TweenManager::cancel(go);
   setOffScreenPos(go);
-  UiMotion::moveLocalX(go, 0, enteryTime, UiEase::outElastic(overShoot, period),
-                       [done = std::move(onCompleteAction)] {
-                         if (done) done();
-                       });
+  tween::moveLocalX(go, 0, enteryTime)
+      .ease(Ease::OutElastic)
+      .overshoot(overShoot)
+      .period(period)
+      .onComplete([done = std::move(onCompleteAction)] {
+        if (done) done();
+      });
 }
 
 void TransitionManager::popOut(Node* go) {
   if (!go) return;
-  UiMotion::cancel(go);
-  UiMotion::moveLocalX(go, offScreenXPos, exitTime, UiEase::linear());
+  TweenManager::cancel(go);
+  tween::moveLocalX(go, offScreenXPos, exitTime);
 }
 
 void TransitionManager::setOffScreenPos(Node* go) {

@@ -1,10 +1,13 @@
 #include "ui/ui_platform.h"
 
+#include "core/constants.h"
+#include "core/data/user_profile.h"
+#include "core/globals.h"
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/screen.h"
 #include "platform/static_reset.h"
+#include "platform/url_opener.h"
 
 namespace tf {
 namespace {
@@ -27,7 +30,9 @@ void UiPlatform::click() {
   if (playClickEffects) playClickEffects();
 }
 
-bool UiPlatform::adsEnabled() { return adsOn && adsOn(); }
+bool UiPlatform::adsEnabled() {
+  return Globals::userProfile && Globals::userProfile->isAddFree == Constants::Failure;
+}
 
 void UiPlatform::bannerShow() {
   if (showBanner) showBanner();
@@ -41,7 +46,7 @@ void UiPlatform::open(const std::string& url) {
   if (openUrl) {
     openUrl(url);
   } else {
-    log::warning("No way to open an address here: " + url);
+    UrlOpener::open(url);
   }
 }
 
@@ -59,7 +64,6 @@ void UiPlatform::reset() {
   playClickEffects = nullptr;
   showBanner = nullptr;
   destroyBanner = nullptr;
-  adsOn = nullptr;
   openUrl = nullptr;
   quit = nullptr;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the screens need from the device and from the layers above them, as replaceable
-// functions. Left empty, the back key and display size are the engine's and quitting asks
-// the main loop; the layers above install the ad banner, the click sound and opening an
-// address. Tests script any of them.
+// functions. Left empty, the back key, display size, opening an address and quitting are
+// the engine's, and ads are on when the player's profile says so (isAddFree -100); the ad
+// layer above installs the banner calls. Tests script any of them.
 #include <functional>
 #include <string>
 
@@ -16,13 +16,13 @@ struct UiPlatform {
   static inline std::function<void()> playClickEffects;
   static inline std::function<void()> showBanner;
   static inline std::function<void()> destroyBanner;
-  static inline std::function<bool()> adsOn;
   static inline std::function<void(const std::string&)> openUrl;
   static inline std::function<void()> quit;
 
   static bool backKey();
   static Vec2 display();
   static void click();
+  // Ads are on for this player (profile's isAddFree is -100).
   static bool adsEnabled();
   static void bannerShow();
   static void bannerDestroy();

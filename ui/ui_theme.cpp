@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include "platform/prefs.h"
+#include "platform/files.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "ui/theme/theme_manager.h"
 
 namespace tf {
 namespace {
@@ -26,7 +27,8 @@ Color hex(const char* text) {
   return c;
 }
 
-// Plain-colour looks per theme, 701 to 705, used until themed sprites are set up.
+// Plain-colour looks per theme, 701 to 705, for a themed sprite whose art is missing
+// (and the theme colours before any theme is loaded).
 const std::array<Look, 5>& looks() {
   static const std::array<Look, 5> table = {{
       {"161A26", "262C3D", "323A52", "2E9E5B", "3D6FD6", "D9534F", Color::rgba8(255, 255, 255),
@@ -43,30 +45,63 @@ const std::array<Look, 5>& looks() {
   return table;
 }
 
+bool themeLoaded() { return ThemeManager::CurrentTheme().themeId != 0; }
+
 const Look& current() {
-  int slot = UiTheme::themeId() - 701;
-  if (slot < 0 || slot >= 5) slot = 0;
+  int slot = UiTheme::themeId() - ThemeManager::baseThemeId;
+  if (slot < 0 || slot >= kThemeCount) slot = 0;
   return looks()[static_cast<size_t>(slot)];
 }
 
 }  // namespace
 
-int UiTheme::themeId() { return Prefs::getInt("themeId", 701); }
-Color UiTheme::textColor() { return current().text; }
-Color UiTheme::outlineColor() { return current().outline; }
+int UiTheme::themeId() {
+  return themeLoaded() ? ThemeManager::CurrentTheme().themeId : ThemeManager::defaultThemeId;
+}
+
+Color UiTheme::textColor() {
+  return themeLoaded() ? ThemeManager::CurrentTheme().textColor.toColor() : current().text;
+}
+
+Color UiTheme::outlineColor() {
+  return themeLoaded() ? ThemeManager::CurrentTheme().outlineColor.toColor() : current().outline;
+}
 
 void UiTheme::applySprite(Image* image, UiSprite kind) {
   if (!image) return;
+  const std::string sprite = themeLoaded() ? ThemeManager::getSprite(static_cast<Sprite_Type>(kind)) : "";
+  if (!sprite.empty() && Files::assetPath("sprites/" + sprite + ".png")) {
+    image->setSprite(sprite);
+    image->setColor(Color{1, 1, 1, image->color().a});
+    image->setCornerRadius(0);
+    return;
+  }
   const Look& look = current();
   const char* color = look.gameBg;
   float radius = 0;
   switch (kind) {
-    case UiSprite::GameBG: color = look.gameBg; break;
-    case UiSprite::DialogBG: color = look.dialogBg; radius = 48; break;
-    case UiSprite::TopBanner: color = look.topBanner; break;
-    case UiSprite::Btn_Type_Main: color = look.mainBtn; radius = 40; break;
-    case UiSprite::Btn_Type_Small: color = look.smallBtn; radius = 36; break;
-    case UiSprite::Btn_Close: color = look.closeBtn; radius = 50; break;
+    case UiSprite::GameBG:
+      color = look.gameBg;
+      break;
+    case UiSprite::DialogBG:
+      color = look.dialogBg;
+      radius = 48;
+      break;
+    case UiSprite::TopBanner:
+      color = look.topBanner;
+      break;
+    case UiSprite::Btn_Type_Main:
+      color = look.mainBtn;
+      radius = 40;
+      break;
+    case UiSprite::Btn_Type_Small:
+      color = look.smallBtn;
+      radius = 36;
+      break;
+    case UiSprite::Btn_Close:
+      color = look.closeBtn;
+      radius = 50;
+      break;
   }
   image->setSprite("");
   image->setColor(hex(color).withAlpha(image->color().a));

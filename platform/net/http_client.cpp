@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -280,7 +281,7 @@ RequestId HttpClient::start(std::unique_ptr<Transfer> t) {
       t->response.error = "cannot create the request";
     }
     early_.push_back(id);
-  } else if (!local && reachability_ && !reachability_->isReachable()) {
+  } else if (!local && !(reachability_ ? *reachability_ : Reachability::current()).isReachable()) {
     t->response.outcome = HttpOutcome::NoNetwork;
     t->response.error = "no network";
     early_.push_back(id);
@@ -416,7 +417,13 @@ void HttpClient::pump() {
     if (t.ownerGone() || !t.done) {
       continue;
     }
-    t.done(t.response);
+    try {
+      t.done(t.response);
+    } catch (const std::exception& e) {
+      log::error(std::string("An HTTP completion failed: ") + e.what());
+    } catch (...) {
+      log::error("An HTTP completion failed");
+    }
   }
 }
 
@@ -444,6 +451,17 @@ void HttpClient::cancelOwner(const std::weak_ptr<void>& owner) {
       ++it;
     }
   }
+}
+
+void HttpClient::cancelAll() {
+  for (auto& [id, t] : transfers_) {
+    if (t->inMulti) {
+      curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+    }
+  }
+  transfers_.clear();
+  waiting_.clear();
+  early_.clear();
 }
 
 size_t HttpClient::inFlight() const { return transfers_.size(); }

@@ -61,6 +61,7 @@ using RequestId = uint64_t;
 
 class HttpClient {
  public:
+  // Without a reachability of its own the client asks Reachability::current().
   explicit HttpClient(std::shared_ptr<Reachability> reachability = nullptr);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -86,6 +87,8 @@ class HttpClient {
   void cancel(RequestId id);
   // Stops every request whose owner is this life token.
   void cancelOwner(const std::weak_ptr<void>& owner);
+  // Stops every request (tests between cases, shutdown).
+  void cancelAll();
   size_t inFlight() const;
 
   void setReachability(std::shared_ptr<Reachability> reachability);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "platform/dispatcher.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/time.h"
 
@@ -73,6 +75,17 @@ TEST_F(DispatcherTest, WorkOfAGoneOwnerIsDropped) {
   Clock::advance(1);
   EXPECT_EQ(d.drain(), 0);
   EXPECT_EQ(ran, 0);
+}
+
+TEST_F(DispatcherTest, AFailingItemIsLoggedAndTheRestStillRun) {
+  int errors = 0, ran = 0;
+  log::setSink([&](log::Level l, std::string_view) { errors += l == log::Level::Error; });
+  d.post([] { throw std::runtime_error("bad reply"); });
+  d.post([&] { ++ran; });
+  d.drain();
+  log::setSink(nullptr);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(errors, 1);
 }
 
 }  // namespace

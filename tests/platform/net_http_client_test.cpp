@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/net/http_client.h"
 #include "platform/object.h"
 #include "support/loopback_http_server.h"
@@ -223,6 +225,19 @@ TEST_F(HttpClientTest, CallbacksOfGoneOwnersAndCancelledRequestsNeverRun) {
   }
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(client.inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, AThrowingCallbackDoesNotCostTheOthersTheirReply) {
+  server.on("/x", [](const LoopbackRequest&) { return LoopbackReply::ok("x"); });
+  client.setReachability(Reachability::fixed(false));
+  int ran = 0, errors = 0;
+  log::setSink([&](log::Level l, std::string_view) { errors += l == log::Level::Error; });
+  client.get(server.url("/x"), {}, [](const HttpResponse&) { throw std::runtime_error("bad"); });
+  client.get(server.url("/x"), {}, [&](const HttpResponse&) { ++ran; });
+  client.pump();
+  log::setSink(nullptr);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(errors, 1);
 }
 
 TEST_F(HttpClientTest, LocalFileAddressesNeedToBeAllowed) {

@@ -101,6 +101,9 @@ LoopbackHttpServer::LoopbackHttpServer() {
     wakePipe_[0] = wakePipe_[1] = -1;
   }
   acceptThread_ = std::thread([this] { acceptLoop(); });
+  for (int i = 0; i < 6; ++i) {
+    workers_.emplace_back([this] { workLoop(); });
+  }
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
@@ -109,6 +112,7 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     stopping_ = true;
   }
   stopped_.notify_all();
+  work_.notify_all();
   if (wakePipe_[1] >= 0) {
     char c = 1;
     (void)!::write(wakePipe_[1], &c, 1);
@@ -116,6 +120,9 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   acceptThread_.join();
   for (std::thread& t : workers_) {
     t.join();
+  }
+  for (int fd : accepted_) {
+    ::close(fd);
   }
   ::close(listenFd_);
   ::close(wakePipe_[0]);
@@ -158,11 +165,28 @@ void LoopbackHttpServer::acceptLoop() {
     if (fd < 0) {
       continue;
     }
-    std::lock_guard lock(mutex_);
-    workers_.emplace_back([this, fd] {
-      serve(fd);
-      ::close(fd);
-    });
+    {
+      std::lock_guard lock(mutex_);
+      accepted_.push_back(fd);
+    }
+    work_.notify_one();
+  }
+}
+
+void LoopbackHttpServer::workLoop() {
+  for (;;) {
+    int fd = -1;
+    {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return stopping_ || !accepted_.empty(); });
+      if (stopping_) {
+        return;
+      }
+      fd = accepted_.front();
+      accepted_.erase(accepted_.begin());
+    }
+    serve(fd);
+    ::close(fd);
   }
 }
 

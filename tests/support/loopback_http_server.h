@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 and a free port, for tests. A test scripts the replies:
 // a status and body, a reply that never comes, or one cut short after part of its body.
-// Each connection gets its own thread, so many requests can be in flight at once.
+// A few worker threads serve the connections; the rest wait in the accept queue, so many requests
+// can be in flight at once without crowding the process with threads.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -57,6 +58,7 @@ class LoopbackHttpServer {
 
  private:
   void acceptLoop();
+  void workLoop();
   void serve(int fd);
 
   int listenFd_ = -1;
@@ -69,6 +71,8 @@ class LoopbackHttpServer {
   std::vector<LoopbackRequest> requests_;
   std::thread acceptThread_;
   std::vector<std::thread> workers_;
+  std::vector<int> accepted_;
+  std::condition_variable work_;
 };
 
 }  // namespace tf::test

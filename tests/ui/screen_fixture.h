@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "support/harness.h"
 #include "ui/screens_manager.h"
 
@@ -28,6 +29,7 @@ class ScreenFixture : public ::testing::Test {
   void start(int width, int height) {
     harness.reset();
     harness = std::make_unique<tf::test::Harness>(width, height);
+    TweenManager::attachToMainLoop();
     errors.clear();
     log::setSink([this](log::Level level, std::string_view m) {
       if (level == log::Level::Error) errors.emplace_back(m);

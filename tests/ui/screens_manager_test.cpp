@@ -1,13 +1,15 @@
 #include <stdexcept>
 
 #include "core/constants.h"
+#include "core/data/user_profile.h"
+#include "core/globals.h"
 #include "core/texts.h"
 #include "platform/prefs.h"
-#include "ui/transition_manager.h"
-#include "ui/ui_platform.h"
 #include "platform/ui_text.h"
 #include "screen_fixture.h"
 #include "ui/blocking_screen.h"
+#include "ui/transition_manager.h"
+#include "ui/ui_platform.h"
 
 namespace tf::testing {
 namespace {
@@ -266,6 +268,10 @@ class LeaderBoardScreen : public ProbeScreen {
  public:
   LeaderBoardScreen() : ProbeScreen(ScreenType::LeaderBoard) {}
 };
+class ThemeSelector : public ProbeScreen {
+ public:
+  ThemeSelector() : ProbeScreen(ScreenType::ThemeSelector) {}
+};
 
 TEST_F(ScreensManagerTest, PlacedScreensAreRecognisedByClassName) {
   ScreensSettings s;
@@ -274,7 +280,9 @@ TEST_F(ScreensManagerTest, PlacedScreensAreRecognisedByClassName) {
     Node::create("settingsPanel", &root)->addComponent<Settings>();
     Node::create("secondSettings", &root)->addComponent<Settings>();
     Node::create("board", &root)->addComponent<LeaderBoardScreen>();
+    Node::create("themes", &root)->addComponent<ThemeSelector>();
   });
+  EXPECT_EQ(obj(ScreenType::ThemeSelector), nullptr) << "ThemeSelector has no name entry";
   Node* settings = obj(ScreenType::Settings);
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->name(), "Settings");
@@ -296,8 +304,8 @@ TEST_F(ScreensManagerTest, OffScreenPositionFollowsTheDisplayWidth) {
 
 TEST_F(ScreensManagerTest, BannerShowsOnlyWithNoScreenOpenInTheGame) {
   int shown = 0, destroyed = 0;
-  bool adsOn = true;
-  UiPlatform::adsOn = [&] { return adsOn; };
+  Globals::userProfile = std::make_shared<UserProfile>();
+  Globals::userProfile->isAddFree = -100;
   UiPlatform::showBanner = [&] { ++shown; };
   UiPlatform::destroyBanner = [&] { ++destroyed; };
   manager = loadScene(standardSettings());
@@ -313,17 +321,18 @@ TEST_F(ScreensManagerTest, BannerShowsOnlyWithNoScreenOpenInTheGame) {
   EXPECT_TRUE(manager->isBannerAdVisible());
   EXPECT_EQ(shown, 2);
 
-  adsOn = false;
+  Globals::userProfile->isAddFree = 100;
   manager = loadScene(standardSettings());
   EXPECT_FALSE(manager->isBannerAdVisible());
   manager->onBannerLoaded();
   EXPECT_EQ(shown, 2);
 
   manager = loadScene(standardSettings(), "Home", 2);
-  adsOn = true;
+  Globals::userProfile->isAddFree = -100;
   push(A);
   manager->popScreen(A);
   EXPECT_FALSE(manager->isBannerAdVisible()) << "never outside the game";
+  Globals::userProfile.reset();
 }
 
 class BlockingScreenTest : public ScreenFixture {};

@@ -1,0 +1,18 @@
+#include "board/board_hooks.h"
+
+#include "board/game_core_rules.h"
+#include "core/event_bus_manager.h"
+
+namespace tf {
+
+void BoardHooks::OnMilestoneAchieved(GameCoreRules& board, int, int, int, bool, Rect) { board.onMilestoneDialogNA(); }
+
+void BoardHooks::OnExpWindowUpdate(GameCoreRules& board, int, int) { board.onWinExpWinPop(); }
+
+void BoardHooks::publishInputsEvent(bool enabled) {
+  EventBusManager::publishEvent(enabled ? EvtType::OnInputsEnabled : EvtType::OnInputsDisabled);
+}
+
+void BoardHooks::onNewGameStart(GameCoreRules& board) { board.onNewBlockSelectionAtStartup(1); }
+
+}  // namespace tf

@@ -1,0 +1,235 @@
+#include "board/board_replay.h"
+
+#include <iostream>
+
+#include "board/game_core_rules.h"
+#include "core/globals.h"
+#include "core/ui_globals.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
+
+namespace tf {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The in-game controller as the replay needs it: scores summed, dialogs closed a frame
+// after they open (the milestone one without the double-up).
+class ReplayHooks : public BoardHooks {
+ public:
+  int startExp = 1;
+  bool reeval = false;
+  mpz_class score = 0;
+  int dialogsOpen = 0;
+
+  void updateUserProgress(const mpz_class& added) override { score += added; }
+  void onNewGameStart(GameCoreRules& board) override { board.onNewBlockSelectionAtStartup(startExp); }
+  bool isFeatureAvailable(int feature) override { return feature == 610 && reeval; }
+  void publishInputsEvent(bool) override {}
+  void OnMilestoneAchieved(GameCoreRules& board, int, int, int, bool, Rect) override {
+    openDialog(board, [&board] { board.onMilestoneDialogPop(false); });
+  }
+  void OnExpWindowUpdate(GameCoreRules& board, int, int) override {
+    openDialog(board, [&board] { board.onWinExpWinPop(); });
+  }
+
+ private:
+  void openDialog(GameCoreRules& board, std::function<void()> close) {
+    ++dialogsOpen;
+    board.timeline().after(kFrame, [this, close = std::move(close)] {
+      --dialogsOpen;
+      close();
+    });
+  }
+};
+
+bool readExp(const nlohmann::json& v, int& out) {
+  if (!v.is_number_integer()) return false;
+  long long e = v.get<long long>();
+  if (e < 0 || e > 608) return false;
+  out = static_cast<int>(e);
+  return true;
+}
+
+}  // namespace
+
+struct ReplaySession::Impl {
+  ReplayHooks hooks;
+  BoardView view;
+  std::unique_ptr<Mt19937Random> random;
+  std::unique_ptr<GameCoreRules> board;
+  double clockStart = 0;
+};
+
+ReplaySession::ReplaySession() : impl_(std::make_unique<Impl>()) {}
+ReplaySession::~ReplaySession() = default;
+
+bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
+  if (!script.is_object()) {
+    error = "the script must be one JSON object";
+    return false;
+  }
+  Globals::resetAll();
+  Prefs::openInMemory();
+  // The tutorial is over and so is the easy phase.
+  Prefs::setString(UIGlobals::startupMergesKey, StartupMergesTracker::done);
+  if (!Clock::isVirtual()) Clock::useVirtual(Clock::WallTime{});
+
+  auto& hooks = impl_->hooks;
+  hooks.setTutorialState(TutorialState::Phase1Finished);
+  if (script.contains("start") && (!readExp(script["start"], hooks.startExp) || hooks.startExp < 1)) {
+    error = "\"start\" must be an exponent 1..608";
+    return false;
+  }
+  std::uint32_t seed = 0;
+  if (script.contains("seed")) {
+    if (!script["seed"].is_number_unsigned()) {
+      error = "\"seed\" must be a non-negative integer";
+      return false;
+    }
+    seed = static_cast<std::uint32_t>(script["seed"].get<std::uint64_t>());
+  }
+  if (script.contains("reeval")) {
+    if (!script["reeval"].is_boolean()) {
+      error = "\"reeval\" must be true or false";
+      return false;
+    }
+    hooks.reeval = script["reeval"].get<bool>();
+  }
+  if (script.contains("theme")) {
+    const auto& t = script["theme"];
+    if (!t.is_number_integer() || t.get<int>() < 701 || t.get<int>() > 705) {
+      error = "\"theme\" must be 701..705";
+      return false;
+    }
+  }
+  std::vector<int> blocks;
+  if (script.contains("blocks")) {
+    if (!script["blocks"].is_array()) {
+      error = "\"blocks\" must be a list of exponents";
+      return false;
+    }
+    for (const auto& v : script["blocks"]) {
+      int e = 0;
+      if (!readExp(v, e) || e < 1) {
+        error = "\"blocks\" must hold exponents 1..608";
+        return false;
+      }
+      blocks.push_back(e);
+    }
+  }
+
+  impl_->random = std::make_unique<Mt19937Random>(seed);
+  impl_->board = std::make_unique<GameCoreRules>(hooks, impl_->view, *impl_->random);
+  auto& board = *impl_->board;
+  if (!blocks.empty()) {
+    UIGlobals::isDeveloperUser = true;
+    board.devNewBlockExps = blocks;
+  }
+  if (script.contains("board")) {
+    const auto& rows = script["board"];
+    if (!rows.is_array() || rows.size() > 7) {
+      error = "\"board\" must be a list of at most 7 rows";
+      return false;
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (!rows[r].is_array() || rows[r].size() > 5) {
+        error = "each row of \"board\" must hold at most 5 exponents";
+        return false;
+      }
+      for (size_t c = 0; c < rows[r].size(); ++c) {
+        int e = 0;
+        if (!readExp(rows[r][c], e)) {
+          error = "\"board\" cells must be 0 (empty) or exponents 1..608";
+          return false;
+        }
+        if (e > 0) board.generateBlockAt(e, static_cast<int>(r), static_cast<int>(c));
+      }
+    }
+  }
+  impl_->clockStart = Clock::monotonic();
+  board.start();
+  settle();
+  moveNumber_ = 0;
+  return true;
+}
+
+void ReplaySession::settle() {
+  auto& board = *impl_->board;
+  // Bounded: a cycle that never ends is reported by the board's state, not by a hang.
+  for (int guard = 0; guard < 100000 && (board.isCycleRunning() || impl_->hooks.dialogsOpen > 0); ++guard) {
+    auto next = board.timeline().nextTime();
+    if (!next) break;
+    double target = *next;
+    Clock::advance(std::max(0.0, target - board.now()));
+    board.advanceTo(std::max(target, Clock::monotonic() - impl_->clockStart));
+  }
+}
+
+nlohmann::ordered_json ReplaySession::move(int lane) {
+  auto& board = *impl_->board;
+  Vec2 point{lane >= 0 && lane < 5 ? BoardLayout::laneX(lane) : 10000.f, 0};
+  BlockRef before = board.newBlock;
+  board.onMouseDown(point);
+  board.onMouseUp(point);
+  bool placed = !(board.newBlock == before);
+  settle();
+
+  nlohmann::ordered_json line;
+  line["move"] = ++moveNumber_;
+  line["lane"] = lane;
+  line["placed"] = placed;
+  auto rows = nlohmann::json::array();
+  for (int r = 0; r < GameCoreRules::kRows; ++r) {
+    auto row = nlohmann::json::array();
+    for (int c = 0; c < GameCoreRules::kCols; ++c) row.push_back(board.cellExp(r, c));
+    rows.push_back(std::move(row));
+  }
+  line["board"] = std::move(rows);
+  const BlockState* current = board.block(board.newBlock);
+  const BlockState* next = board.block(board.secondBlock);
+  line["current"] = current ? current->ValueExp : 0;
+  line["next"] = next ? next->ValueExp : 0;
+  line["score"] = impl_->hooks.score.get_str();
+  line["winMin"] = board.winMin;
+  line["winMax"] = board.winMax;
+  line["maxBlockExp"] = board.maxBlockExp;
+  line["gameOver"] = board.gameOver;
+  return line;
+}
+
+bool ReplaySession::gameOver() const { return impl_->board && impl_->board->gameOver; }
+
+double ReplaySession::elapsed() const { return impl_->board ? impl_->board->now() : 0; }
+
+int runReplay(std::istream& in, std::ostream& out, std::ostream& err) {
+  nlohmann::json script = nlohmann::json::parse(in, nullptr, false, true);
+  if (script.is_discarded()) {
+    err << "tallyfold-replay: the input is not JSON\n";
+    return 2;
+  }
+  ReplaySession session;
+  std::string error;
+  if (!session.begin(script, error)) {
+    err << "tallyfold-replay: " << error << "\n";
+    return 2;
+  }
+  if (script.contains("moves")) {
+    if (!script["moves"].is_array()) {
+      err << "tallyfold-replay: \"moves\" must be a list of lanes\n";
+      return 2;
+    }
+    for (const auto& m : script["moves"]) {
+      if (!m.is_number_integer()) {
+        err << "tallyfold-replay: each move must be a lane number\n";
+        return 2;
+      }
+      out << session.move(m.get<int>()).dump() << "\n";
+      if (session.gameOver()) break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tf

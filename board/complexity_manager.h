@@ -1,0 +1,38 @@
+#pragma once
+// The weighted draw of a new block's offset in the value window: six weights, and the
+// offset drawn last counts half for the following draw.
+#include <array>
+
+#include "board/random_source.h"
+
+namespace tf {
+
+class ComplexityManager {
+ public:
+  explicit ComplexityManager(RandomSource& random);
+  ~ComplexityManager();
+  ComplexityManager(const ComplexityManager&) = delete;
+  ComplexityManager& operator=(const ComplexityManager&) = delete;
+
+  // The draw of the current board scene, or null.
+  static ComplexityManager* instance() { return _instance; }
+
+  // An offset 0..5; index 0 when the weights sum to nothing.
+  int getWeightedRandomIdx();
+  // Re-sums the weights in use.
+  void updatePiecesProbabs() { updateTotalWeight(); }
+
+  std::array<int, 6> blockProbabs{100, 100, 100, 100, 100, 100};
+  std::array<int, 6> blockProbabsDynamic{100, 100, 100, 100, 100, 100};
+  int totalWeight = 100;
+
+ private:
+  void updateSelectedIdxWeight(int selectedIdx);
+  void restoreOriginalProbabs() { blockProbabsDynamic = blockProbabs; }
+  void updateTotalWeight();
+
+  RandomSource& random_;
+  static inline ComplexityManager* _instance = nullptr;
+};
+
+}  // namespace tf

@@ -1,0 +1,253 @@
+#pragma once
+// The board's rules over plain data: the 7 x 5 matrix of blocks, placement from pointer
+// events given in the lanes' space, the chain cycle of merges and compactions, the value
+// window and its eliminations, game over and the second chance, the drawing of new blocks,
+// and the timing of every step on the board's own timeline. No window, no engine objects:
+// GameCore draws it, tests and the replay driver drive it directly.
+#include <gmpxx.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/block_motion.h"
+#include "board/block_ref.h"
+#include "board/board_hooks.h"
+#include "board/board_layout.h"
+#include "board/board_timeline.h"
+#include "board/board_view.h"
+#include "board/complexity_manager.h"
+#include "board/graph_helper.h"
+#include "board/random_source.h"
+#include "board/startup_merges_tracker.h"
+#include "platform/math.h"
+
+namespace tf {
+
+enum class BlockRole { Free, Board, Current, Next, Leaving };
+
+// One pooled block as the rules see it; positions are in the lanes' space.
+struct BlockState {
+  std::uint32_t gen = 0;
+  BlockRole role = BlockRole::Free;
+  int ValueExp = 0;
+  int row = -1;
+  int col = -1;
+  bool raycast = false;
+  bool hidden = false;
+  int drawOrder = 0;
+  BlockMotion<Vec2> position;
+  BlockMotion<float> scale;
+};
+
+class GameCoreRules {
+ public:
+  static constexpr int kRows = BoardLayout::matrixRows;
+  static constexpr int kCols = BoardLayout::boardCols;
+  // The steps' lengths, in seconds.
+  static constexpr double mergeWaitMin = 0.36;
+  static constexpr double skippedMergeTime = 0.35;
+  static constexpr double compactionMoveTime = 0.15;
+  static constexpr double nextPassDelay = 0.16;
+  static constexpr double eliminationTime = 0.25;
+  static constexpr double eliminationCompletionDelay = 0.2;
+  static constexpr double failsafeTime = 4.0;
+  static constexpr double descentStartDelay = 0.25;
+  static constexpr double scaleInTime = 0.3;
+  static constexpr double hapticDelay = 0.1667;
+
+  GameCoreRules(BoardHooks& hooks, BoardView& view, RandomSource& random);
+  ~GameCoreRules();
+  GameCoreRules(const GameCoreRules&) = delete;
+  GameCoreRules& operator=(const GameCoreRules&) = delete;
+
+  BoardTimeline& timeline() { return timeline_; }
+  double now() const { return timeline_.now(); }
+  // Moves the board's clock on, running every step that falls due.
+  void advanceTo(double t) { timeline_.advanceTo(t); }
+
+  // Blocks.
+  const BlockState* block(BlockRef ref) const;
+  BlockRef cell(int row, int col) const;
+  int cellExp(int row, int col) const;  // 0 = empty
+  const std::vector<BlockState>& blockSlots() const { return slots_; }
+  BlockRef refOfSlot(int slot) const { return {slot, slots_[slot].gen}; }
+  Vec2 blockPosition(BlockRef ref) const;
+  float blockScale(BlockRef ref) const;
+  // Gives a block a new value (the block's own SetValue).
+  void SetValue(BlockRef ref, int exp) { setValue(ref, exp); }
+  // The rectangle of a block's cell or position, in the lanes' space.
+  Rect blockRect(BlockRef ref) const;
+
+  // --- Life cycle and set-up ---
+  // The board object's creation: a stored "DemoShown" makes the tutorial state Finished.
+  void onCreate(bool demoShown);
+  // The start of the board: the tutorial, a restored game or a new game, then a pass.
+  void start();
+  void setupGame();
+  void startNewGame();
+
+  // --- Pointer input, in the lanes' space ---
+  void onMouseDown(Vec2 lanesPoint);
+  void onMouseDrag(Vec2 lanesPoint);
+  void onMouseUp(Vec2 lanesPoint);
+  void onBlockClick(BlockRef block);
+  static int GetLaneIdByMousePosition(Vec2 lanesPoint) { return BoardLayout::laneAt(lanesPoint); }
+
+  // --- Lanes and placement ---
+  int getFirstFreeRowInColumn(int colIdx) const;
+  Vec2 getBlockTargetPosition(int row, int col) const { return BoardLayout::cellCentre(row, col); }
+  void UpdateLaneHighlight(int lane, bool isDrag);
+  bool isPlacementPossible(int colIdx) const;
+  void placeBlock(int colIdx);
+  void animateCurrentActiveBlock();
+  void StartAnimation();
+
+  // --- Input lock ---
+  void disableInputs();
+  void enableInputs();
+  // A chain cycle still has steps to run.
+  bool isCycleRunning() const { return timeline_.pendingChainSteps() > 0 || evaluating_ > 0; }
+
+  // --- Pausing the current block ---
+  void pauseAnimationOfCurrentActiveBlock();
+  void resumeAnimationOfCurrentActiveBlock();
+  void pauseCurrentActiveBlockOnPowerUpClick();
+  void resumeCurrentActiveBlockOnPowerUpClick();
+  void resetNewBlockPositionOnPushDialog();
+
+  // --- Pool ---
+  BlockRef getBlockFromPool();
+  void returnBlockToPool(BlockRef block);
+  void generateBlockAt(int exp, int row, int col);
+
+  // --- Merge engine and game rules ---
+  void EvaluateAndMerge();
+  void EnqueueChangedBlock(BlockRef block);
+  std::vector<BlockRef> getSameExpAdjacentBlocks(BlockRef block) const;
+  bool isAdjacent(BlockRef a, BlockRef b) const;
+  void MergeAll(const std::vector<BlockRef>& mergeableBlocks);
+  double Merge(BlockRef block, mpz_class& score);
+  BlockRef getAnchorBlock(BlockRef block, std::vector<BlockRef>& mergingBlocks) const;
+  static mpz_class getMergeScore(int anchorExp, int mergingBlocksCount);
+  void OnMergeAnimationComp();
+  void MoveAffectedBlocks();
+  void ShiftColUp(int colIdx);
+  void OnMoveAllComp();
+  bool IsPostMergeReEvalNeeded();
+  void onMergeCycleCompletion();
+  bool isGameOver() const;
+  void updateMaxBlockExp(int exp);
+  void checkAndShowStarsOnMaxBlock(BlockRef block);
+  void updateStarsOnBlocks();
+  void showWinUpdateDialogIfPending();
+  void onMilestoneDialogPop(bool isDoubleUpAvailed);
+  void onMilestoneDialogNA();
+  void onDoubleUpOfferAvailed();
+  void onWinExpWinPop();
+  void removeEliminatedBlocks(int eliminatedExp, std::function<void()> onCompletion);
+  void onEliminationCompletion();
+  void onSecondChanceAvailed();
+  // The next goal after exponent x: x + 1, or -1 (the "∞" block) from 607 on.
+  static int nextGoalExp(int x) { return x < 607 ? x + 1 : -1; }
+
+  // --- Next-block generation ---
+  void generateNewBlock();
+  void generateNewBlock_2(int exp);
+  void generateSecondBlock(int exp);
+  int getNewBlockValueExponent();
+  bool getNewDevBlockExp(int& exp);
+  void onNewBlockSelectionAtStartup(int exp);
+  void generatePreLoadedBlocks();
+  void onNewDevBlockExpsEntered(const std::string& expString);
+  // The developer sequence of a text: integer pieces 1..608, everything else dropped.
+  static std::vector<int> parseDevBlockExps(const std::string& expString);
+  // Whether drawn blocks follow the developer sequence (the developer flag of the player).
+  bool isDeveloperUser() const;
+
+  // Shared parts of the scene.
+  ComplexityManager& complexity() { return complexity_; }
+  StartupMergesTracker& startupMerges() { return startupMerges_; }
+  BoardHooks& hooks() { return hooks_; }
+  BoardView& view() { return view_; }
+  TutorialState tutorialState() const { return hooks_.tutorialState(); }
+  bool tutorialRuns() const { return static_cast<int>(tutorialState()) < 10; }
+
+  // --- State (names as the game's design has them) ---
+  std::array<std::array<BlockRef, kCols>, kRows> blockMatrix{};
+  BlockRef newBlock;
+  BlockRef secondBlock;
+  BlockRef lastPlacedBlock;
+  int currentlyActiveLaneId = -1;
+  int laneId = 0;
+  bool inputsEnabled = true;
+  bool isPowerUpActive = false;
+  PowerUpType activePowerUpType = PowerUpType::None;
+  bool TapToContinue = false;
+  bool isGameStarted = false;
+  bool waitingForNewBlockSelection = false;
+  bool isMouseDown = false;
+  Vec2 targetPos{};
+  bool doGenerateNewBlock = true;
+  float boardScale = 1;
+
+  int winMin = 1;
+  int winMax = 6;
+  int maxBlockExp = 1;
+  BlockRef mileStoneBlock;
+  std::deque<BlockRef> changedBlocksQueue;
+  std::vector<BlockRef> lastMergeAnchorBlocks;
+  int mergeCount = 0;
+  int totalMergedBlocks = 0;
+  bool isCombo = false;
+  bool milestoneDialogPending = false;
+  bool expWinUpdateDialogPending = false;
+  bool recursiveEvalDoneOnce = false;
+  bool isCrownPendingOnMaxBlock = false;
+  bool gameOver = false;
+  BoardGrid expMatrix{};
+  BoardGrid labelMatrix{};
+
+  std::vector<int> devNewBlockExps;
+  int devExpIdx = 0;
+
+ private:
+  BlockState* mut(BlockRef ref);
+  bool onBoardInItsCell(BlockRef ref) const;
+  BoardTimeline::Owner ownerOf(BlockRef ref) const;
+  void cancelTweens(BlockRef ref);
+  void initBlock(BlockRef ref, int row, int col, int exp);
+  void setValue(BlockRef ref, int exp);
+  void UpdateRowCol(BlockRef ref, int row, int col);
+  void eliminate(BlockRef ref, std::function<void()> onComp);
+  void drawOnTop(BlockRef ref);
+  void switchLanesToward(int lane);
+  // Pointer-up and the descent's arrival.
+  void release();
+  void pauseTweens(BlockRef ref);
+  void resumeTweens(BlockRef ref);
+  Rect lastAnchorRect() const;
+  void applyWindowRule(int e);
+  void restartFailsafe();
+  void chainStep(double delay, std::function<void()> fn);
+
+  BoardHooks& hooks_;
+  BoardView& view_;
+  BoardTimeline timeline_;
+  ComplexityManager complexity_;
+  StartupMergesTracker startupMerges_;
+  std::vector<BlockState> slots_;
+  std::vector<int> freeSlots_;
+  int drawCounter_ = 0;
+  int evaluating_ = 0;
+  BoardTimeline::Id failsafeId_ = 0;
+  bool failsafeRunning_ = false;
+  BoardTimeline::Id startAnimationId_ = 0;
+  bool hasPointer_ = false;
+  Vec2 lastPointer_{};
+};
+
+}  // namespace tf
