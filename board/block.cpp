@@ -301,20 +301,20 @@ void Block::onDisable() { stopStars(false); }
 
 void Block::onDestroy() { stopStars(false); }
 
-void Block::onPointerDown(const PointerEvent&) {
-  if (statics().sink) statics().sink->onMouseDown();
+void Block::onPointerDown(const PointerEvent& e) {
+  if (statics().sink) statics().sink->onMouseDown(e.position);
 }
 
-void Block::onPointerUp(const PointerEvent&) {
-  if (statics().sink) statics().sink->onMouseUp();
+void Block::onPointerUp(const PointerEvent& e) {
+  if (statics().sink) statics().sink->onMouseUp(e.position);
 }
 
 void Block::onPointerClick(const PointerEvent&) {
   if (statics().sink) statics().sink->onBlockClick(*this);
 }
 
-void Block::onDrag(const PointerEvent&) {
-  if (statics().sink) statics().sink->onMouseDrag();
+void Block::onDrag(const PointerEvent& e) {
+  if (statics().sink) statics().sink->onMouseDrag(e.position);
 }
 
 }  // namespace tf

@@ -18,13 +18,13 @@ namespace tf {
 
 class Block;
 
-// The board controller's pointer entry points, as a block calls them.
+// The board controller's pointer entry points, as a block calls them (canvas units).
 class BlockInputSink {
  public:
   virtual ~BlockInputSink() = default;
-  virtual void onMouseDown() = 0;
-  virtual void onMouseDrag() = 0;
-  virtual void onMouseUp() = 0;
+  virtual void onMouseDown(Vec2 canvas) = 0;
+  virtual void onMouseDrag(Vec2 canvas) = 0;
+  virtual void onMouseUp(Vec2 canvas) = 0;
   virtual void onBlockClick(Block& block) = 0;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
-// The theme look-ups, sounds and player facts the blocks and merge effects need, in one place:
-// with the theme service present they come from it; without it a built-in palette stands in,
-// so the board's visuals build and run on their own.
+// The theme look-ups, sounds and player facts the blocks and merge effects need, in one place,
+// in the plain colours and sprite names the views take.
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,7 +54,7 @@ class BlockLooks {
   // The player's best exponent (0 without a profile).
   static int bestExp();
 
-  // Sounds go to the installed player; without one they are dropped.
+  // Sounds go to the sound controller, or to an installed player instead (tests).
   static void setSfxPlayer(std::function<void(BlockSfx)> player);
   static void play(BlockSfx sfx);
 

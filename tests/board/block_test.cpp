@@ -268,9 +268,13 @@ TEST_F(BlockTest, PointerEventsGoToTheBoard) {
   struct Sink : BlockInputSink {
     std::vector<std::string> seen;
     Block* clicked = nullptr;
-    void onMouseDown() override { seen.push_back("down"); }
-    void onMouseDrag() override { seen.push_back("drag"); }
-    void onMouseUp() override { seen.push_back("up"); }
+    void onMouseDown(Vec2 at) override {
+      seen.push_back("down");
+      where = at;
+    }
+    void onMouseDrag(Vec2) override { seen.push_back("drag"); }
+    void onMouseUp(Vec2) override { seen.push_back("up"); }
+    Vec2 where{};
     void onBlockClick(Block& b) override {
       seen.push_back("click");
       clicked = &b;
@@ -282,6 +286,7 @@ TEST_F(BlockTest, PointerEventsGoToTheBoard) {
   h().tap(Vec2{0, -482.5f + 386});
   EXPECT_EQ(sink.seen, (std::vector<std::string>{"down", "up", "click"}));
   EXPECT_EQ(sink.clicked, b);
+  EXPECT_NEAR(sink.where.y, -482.5f + 386, 1);
   b->setRaycast(false);
   sink.seen.clear();
   h().tap(Vec2{0, -482.5f + 386});
