@@ -26,6 +26,7 @@ class BlockFixture : public testing::Test {
       controller = layer->addComponent<AnimationController>();
     });
     controller->setup(layer);
+    BlockLooks::selectTheme(701);
   }
   void TearDown() override { h_.reset(); }
 
