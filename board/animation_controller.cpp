@@ -236,14 +236,20 @@ void AnimationController::onDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void AnimationController::keepEffectsOnTop() {
+  for (Pool* p : {&wood_mergeAnimObjs, &jewel_mergeAnimObjs}) {
+    if (p->parent) p->parent->setAsLastSibling();
+  }
+}
+
 void AnimationController::setup(Node* blockLayer) {
   const char* names[] = {"OthersMergeAnims", "WoodMergeAnims", "JewelMergeAnims"};
   Pool* pools[] = {&others_mergeAnimObjs, &wood_mergeAnimObjs, &jewel_mergeAnimObjs};
   for (int i = 0; i < 3; ++i) {
     if (pools[i]->parent) continue;
     pools[i]->parent = Node::create(names[i], blockLayer);
-    // Tails and frames pass under the blocks; the jewel burst flies over them.
-    if (i < 2) pools[i]->parent->setAsFirstSibling();
+    // Tails slide in under the blocks; the wood frames crumble and the jewels burst over them.
+    if (i == 0) pools[i]->parent->setAsFirstSibling();
   }
 }
 

@@ -63,6 +63,8 @@ class AnimationController : public Component {
 
   // Makes the three pool parents under the block layer (below the blocks in drawing order).
   void setup(Node* blockLayer);
+  // Puts the wood and jewel pools back over the blocks after a block was raised.
+  void keepEffectsOnTop();
 
   float runMergeAnimation(int newExp, Block& anchor, const std::vector<Block*>& mergingBlocks,
                           std::function<void()> onComp = {});

@@ -67,8 +67,7 @@ void BlockBoardView::sync(BlockRef ref, const BlockSlotState& st) {
   if (s.drawOrder != st.drawOrder) {
     b.node()->setAsLastSibling();
     s.drawOrder = st.drawOrder;
-    // The jewel bursts fly over the blocks.
-    if (controller_ && controller_->jewel_mergeAnimObjs.parent) controller_->jewel_mergeAnimObjs.parent->setAsLastSibling();
+    if (AnimationController* c = controller_.get()) c->keepEffectsOnTop();
   }
 }
 

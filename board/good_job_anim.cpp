@@ -23,7 +23,7 @@ Text* makeText(Node* parent, const char* name, Vec2 size, float fontSize, Color 
   t->setFontSize(fontSize);
   t->setWordWrap(false);
   t->setColor(colour.withAlpha(0));
-  t->setOutline(outline, 5);
+  t->setOutline(outline, 3);
   return t;
 }
 
