@@ -19,10 +19,6 @@ void BoardTimeline::cancel(Id id) {
   std::erase_if(steps_, [id](const Step& s) { return s.id == id; });
 }
 
-bool BoardTimeline::pending(Id id) const {
-  return std::any_of(steps_.begin(), steps_.end(), [id](const Step& s) { return s.id == id; });
-}
-
 void BoardTimeline::cancelOwner(Owner owner) {
   if (owner == 0) return;
   std::erase_if(steps_, [owner](const Step& s) { return s.owner == owner; });

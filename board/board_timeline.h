@@ -20,7 +20,6 @@ class BoardTimeline {
 
   Id after(double delay, std::function<void()> fn, Kind kind = Kind::Plain, Owner owner = 0);
   void cancel(Id id);
-  bool pending(Id id) const;
   // Every step of one owner.
   void cancelOwner(Owner owner);
   void pauseOwner(Owner owner);

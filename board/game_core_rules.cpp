@@ -358,10 +358,8 @@ void GameCoreRules::StartAnimation() {
 
 void GameCoreRules::restartFailsafe() {
   if (failsafeId_) timeline_.cancel(failsafeId_);
-  failsafeRunning_ = true;
   failsafeId_ = timeline_.after(failsafeTime, [this] {
     failsafeId_ = 0;
-    failsafeRunning_ = false;
     if (!inputsEnabled) enableInputs();
   });
 }
@@ -642,8 +640,8 @@ bool GameCoreRules::IsPostMergeReEvalNeeded() {
 }
 
 Rect GameCoreRules::lastAnchorRect() const {
-  if (!lastMergeAnchorBlocks.empty()) return blockRect(lastMergeAnchorBlocks.back());
-  return blockRect(mileStoneBlock);
+  Rect r = blockRect(lastMergeAnchorBlocks.empty() ? mileStoneBlock : lastMergeAnchorBlocks.back());
+  return lanesToWorld ? lanesToWorld(r) : r;
 }
 
 void GameCoreRules::onMergeCycleCompletion() {
@@ -665,7 +663,8 @@ void GameCoreRules::onMergeCycleCompletion() {
       mergeCount = 0;
     }
   }
-  enableInputs();
+  // While the waiting blocks are re-made for a developer sequence, input waits for them.
+  if (!blocksRemakePending_) enableInputs();
 }
 
 bool GameCoreRules::isGameOver() const {
@@ -936,7 +935,9 @@ void GameCoreRules::onNewDevBlockExpsEntered(const std::string& expString) {
   newBlock = {};
   secondBlock = {};
   disableInputs();
+  blocksRemakePending_ = true;
   chainStep(2.0, [this] {
+    blocksRemakePending_ = false;
     int current = 1;
     if (!getNewDevBlockExp(current)) current = 1;
     generateNewBlock_2(current);

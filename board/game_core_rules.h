@@ -191,8 +191,9 @@ class GameCoreRules {
   bool waitingForNewBlockSelection = false;
   bool isMouseDown = false;
   Vec2 targetPos{};
-  bool doGenerateNewBlock = true;
   float boardScale = 1;
+  // Maps rectangles of the lanes' space to the canvas for the hooks (identity when unset).
+  std::function<Rect(Rect)> lanesToWorld;
 
   int winMin = 1;
   int winMax = 6;
@@ -244,8 +245,7 @@ class GameCoreRules {
   int drawCounter_ = 0;
   int evaluating_ = 0;
   BoardTimeline::Id failsafeId_ = 0;
-  bool failsafeRunning_ = false;
-  BoardTimeline::Id startAnimationId_ = 0;
+  bool blocksRemakePending_ = false;
   bool hasPointer_ = false;
   Vec2 lastPointer_{};
 };

@@ -34,18 +34,19 @@ struct Constants {
   static constexpr int AvailSysGift = 1210;
   static constexpr int saveUserSession = 3000;
 
-  // Addresses, links and keys are settings, looked up by key ("" when unset).
+  // Addresses, links and keys are settings (platform Settings; "" when unset).
   static std::string setting(std::string_view key);
-  static std::string serverUrl() { return setting("serverUrl"); }
-  static std::string uploadUrl() { return setting("uploadUrl"); }
-  static std::string storeUrl() { return setting("storeUrl"); }
+  static std::string serverUrl() { return setting("gameServerUrl"); }
+  static std::string uploadUrl() { return setting("imageUploadUrl"); }
+  static std::string storeUrl() { return setting("storePageAndroidUrl"); }
   static std::string privacyPolicyUrl() { return setting("privacyPolicyUrl"); }
   static std::string termsUrl() { return setting("termsUrl"); }
-  static std::string socialPageUrl() { return setting("socialPageUrl"); }
+  static std::string socialPageUrl() { return setting("facebookPageUrl"); }
   static std::string sharePageUrl() { return setting("sharePageUrl"); }
-  static std::string attributionDevKey() { return setting("attributionDevKey"); }
+  // A secret from the environment, never logged.
+  static std::string attributionDevKey();
 
-  // Forgets the loaded settings so the next lookup reads them again.
+  // Initial values again (part of Globals::resetAll).
   static void reset();
 };
 

@@ -14,7 +14,7 @@ struct UIGlobals {
   static int minMergeCountForAnim;
   static int mergeTextAnimType;
   static bool fromSplash;
-  // The developer-user list, from the setting "developerIds".
+  // The developer-user list: empty until loadDeveloperIds() reads the setting "developerIds".
   static std::vector<std::string> developerIds;
   static bool isDeveloperUser;
 
@@ -33,6 +33,8 @@ struct UIGlobals {
 
   // Initial values again (part of Globals::resetAll).
   static void reset();
+  // Start-up calls this once the settings are loaded.
+  static void loadDeveloperIds();
 };
 
 }  // namespace tf

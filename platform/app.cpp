@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/text_input.h"
 #include "platform/time.h"
+#include "platform/tween.h"
 
 namespace tf {
 namespace {
@@ -208,6 +209,7 @@ bool App::init(const AppOptions& options) {
     return false;
   }
   g.sdlStarted = true;
+  TweenManager::attachToMainLoop();
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
   if (options.headless) {

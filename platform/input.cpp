@@ -20,7 +20,8 @@ struct RawEvent {
 struct Target {
   Handle<Component> owner;
   PointerHandler* handler = nullptr;
-  PointerHandler* get() const { return owner ? handler : nullptr; }
+  // A handler whose component went away or was switched off gets nothing more.
+  PointerHandler* get() const { return owner && owner->isActiveAndEnabled() ? handler : nullptr; }
   bool operator==(const Target& o) const { return get() == o.get(); }
 };
 

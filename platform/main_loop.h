@@ -4,7 +4,7 @@
 // and delayed calls, late update, render, end-of-frame clean-up. Other systems plug into
 // their stage with a hook, so the loop itself never changes. The app shell and the test
 // harness both run frames through here. The shared HTTP client and the main dispatcher
-// are drained by the loop itself.
+// are drained by the loop itself; the tween manager attaches to the tweens stage.
 #include <functional>
 
 namespace tf {

@@ -15,7 +15,9 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/node.h"
+#include "platform/particles.h"
 #include "platform/rich_text.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
@@ -37,6 +39,7 @@ struct DrawCmd {
   Color color;
   // Image
   std::string sprite;
+  std::shared_ptr<const PixelImage> picture;
   float radius = 0;
   Image::Borders borders;
   // Text
@@ -54,6 +57,7 @@ struct DrawCmd {
       return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
     };
     return kind == o.kind && sameM(m, o.m) && rect == o.rect && color == o.color && sprite == o.sprite &&
+           picture == o.picture &&
            radius == o.radius && borders == o.borders && text == o.text && font == o.font && size == o.size &&
            align == o.align && wrap == o.wrap && lineSpacing == o.lineSpacing && outline == o.outline &&
            outlineColor == o.outlineColor;
@@ -80,6 +84,7 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
         d.rect = rect;
         d.color = img->color().withAlpha(img->alpha() * alpha);
         d.sprite = img->sprite();
+        d.picture = img->picture();
         d.radius = img->cornerRadius();
         d.borders = img->sliceBorders();
         if (d.color.a > 0) out.push_back(std::move(d));
@@ -100,6 +105,25 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
         d.outlineColor = txt->outlineColor();
         d.outlineColor.a *= alpha;
         if (d.color.a > 0 || (d.outline > 0 && d.outlineColor.a > 0)) out.push_back(std::move(d));
+      } else if (auto* em = dynamic_cast<ParticleEmitter*>(c.get())) {
+        // Particles live in canvas space: each is a sprite or a round dot at its own place and angle.
+        if (em->system().isAlive()) MainLoop::keepAwake();
+        em->forEachParticle([&](const Particle& p) {
+          DrawCmd d;
+          d.kind = DrawCmd::Kind::Image;
+          float rad = p.rotation * static_cast<float>(M_PI) / 180.f;
+          d.m.a = std::cos(rad);
+          d.m.b = std::sin(rad);
+          d.m.c = -d.m.b;
+          d.m.d = d.m.a;
+          d.m.tx = p.position.x;
+          d.m.ty = p.position.y;
+          d.rect = {-p.size * 0.5f, -p.size * 0.5f, p.size, p.size};
+          d.color = p.color.withAlpha(p.color.a * alpha);
+          d.sprite = em->sprite();
+          d.radius = d.sprite.empty() ? p.size * 0.5f : 0;
+          if (d.color.a > 0 && p.size > 0) out.push_back(std::move(d));
+        });
       }
     }
   }
@@ -156,6 +180,8 @@ struct State {
   int64_t frames = 0;
 
   std::unordered_map<std::string, SizedTexture> sprites;
+  // Run-time pictures by identity; an entry goes when its picture is no longer drawn.
+  std::map<const PixelImage*, std::pair<std::weak_ptr<const PixelImage>, SizedTexture>> pictures;
   std::set<std::string> missing;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<std::tuple<std::string, int, int, std::string>, SizedTexture> texts;
@@ -229,9 +255,37 @@ SizedTexture* spriteTexture(const std::string& name) {
   return &(g.sprites[name] = std::move(t));
 }
 
+SizedTexture* pictureTexture(const std::shared_ptr<const PixelImage>& pic) {
+  auto it = g.pictures.find(pic.get());
+  if (it != g.pictures.end() && it->second.first.lock() == pic) return &it->second.second;
+  if (!pic->valid()) return nullptr;
+  SizedTexture t;
+  t.tex.reset(SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic->width, pic->height));
+  if (!t.tex) return nullptr;
+  SDL_UpdateTexture(t.tex.get(), nullptr, pic->rgba.data(), pic->width * 4);
+  SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+  t.w = pic->width;
+  t.h = pic->height;
+  auto& slot = g.pictures[pic.get()];
+  slot = {pic, std::move(t)};
+  return &slot.second;
+}
+
+void dropUnusedPictures(const std::vector<DrawCmd>& cmds) {
+  std::set<const PixelImage*> used;
+  for (const auto& d : cmds) {
+    if (d.picture) used.insert(d.picture.get());
+  }
+  for (auto it = g.pictures.begin(); it != g.pictures.end();) {
+    it = used.count(it->first) ? std::next(it) : g.pictures.erase(it);
+  }
+}
+
 void drawImage(const DrawCmd& d, const Affine& m) {
   SDL_Color col = toSdl(d.color);
-  SizedTexture* tex = d.sprite.empty() ? nullptr : spriteTexture(d.sprite);
+  SizedTexture* tex = d.picture         ? pictureTexture(d.picture)
+                      : d.sprite.empty() ? nullptr
+                                         : spriteTexture(d.sprite);
   const Rect& r = d.rect;
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
@@ -546,6 +600,7 @@ bool Renderer::initOffscreen(int widthPx, int heightPx) {
 
 void Renderer::shutdown() {
   g.sprites.clear();
+  g.pictures.clear();
   g.texts.clear();
   g.layouts.clear();
   g.missing.clear();
@@ -625,6 +680,7 @@ bool Renderer::render() {
   }
   g.clips.clear();
   SDL_RenderSetClipRect(g.renderer, nullptr);
+  dropUnusedPictures(cmds);
   g.last = std::move(cmds);
 
   if (g.window && g.captureNext) {

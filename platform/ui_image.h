@@ -1,9 +1,11 @@
 #pragma once
-// An image: a sprite from the assets folder ("sprites/<name>.png") or a plain colour
-// filling the node's rectangle, tinted by its colour, with optional rounded corners and
-// nine-slice borders for sprites that stretch.
+// An image: a sprite from the assets folder ("sprites/<name>.png"), a picture made at run
+// time (a downloaded photo) or a plain colour filling the node's rectangle, tinted by its
+// colour, with optional rounded corners and nine-slice borders for sprites that stretch.
+#include <memory>
 #include <string>
 
+#include "platform/image_codec.h"
 #include "platform/ui_graphic.h"
 
 namespace tf {
@@ -13,6 +15,10 @@ class Image : public Graphic {
   // An empty name draws a plain rectangle in the image's colour.
   const std::string& sprite() const { return sprite_; }
   void setSprite(std::string name) { sprite_ = std::move(name); }
+
+  // A picture shown instead of the sprite while set (null to go back to the sprite).
+  const std::shared_ptr<const PixelImage>& picture() const { return picture_; }
+  void setPicture(std::shared_ptr<const PixelImage> p) { picture_ = std::move(p); }
 
   // Corner radius in canvas units (0 for square corners).
   float cornerRadius() const { return cornerRadius_; }
@@ -29,6 +35,7 @@ class Image : public Graphic {
 
  private:
   std::string sprite_;
+  std::shared_ptr<const PixelImage> picture_;
   float cornerRadius_ = 0;
   Borders borders_;
 };

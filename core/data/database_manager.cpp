@@ -1,15 +1,14 @@
 #include "core/data/database_manager.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 
 #include "core/constants.h"
 #include "core/globals.h"
+#include "core/utils/date_time.h"
+#include "core/utils/utillites.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/time.h"
 
 namespace fs = std::filesystem;
 
@@ -24,28 +23,6 @@ std::string resetMilestonesSql() {
   return "update " + q("MilestoneDef") + " set " + q("offers") + " =0, " + q("availed") + "=0";
 }
 
-// Local date-time text "yyyy-MM-dd HH:mm:ss" (the database's date form).
-std::string dateText(Clock::WallTime t) {
-  std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-  return buf;
-}
-
-// A date's 64-bit serial form for the preferences: 100-ns ticks of the local time since 0001-01-01.
-std::string serialForm(Clock::WallTime t) {
-  using namespace std::chrono;
-  std::time_t secs = system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  const int64_t offset = local.tm_gmtoff;
-  constexpr int64_t kTicksTo1970 = 621355968000000000LL;
-  const int64_t ticks = duration_cast<microseconds>(t.time_since_epoch()).count() * 10 + offset * 10000000LL;
-  return std::to_string(kTicksTo1970 + ticks);
-}
-
 void logError(const std::string& what, const sql::MaybeError& e) {
   if (e) {
     log::error(what + e->message);
@@ -55,7 +32,7 @@ void logError(const std::string& what, const sql::MaybeError& e) {
 // Moves a broken database (and any journal beside it) aside under one new name; never deletes.
 void moveAside(const fs::path& path) {
   std::error_code ec;
-  const std::string stamp = dateText(Clock::wallNow()).substr(0, 10);
+  const std::string stamp = DateTime::now().toString().substr(0, 10);
   fs::path base;
   for (int n = 0;; ++n) {
     base = path;
@@ -120,23 +97,6 @@ std::unique_ptr<sql::Database> openChecked(const fs::path& path, bool isPlayerFi
     moveAside(path);
   }
   return nullptr;
-}
-
-// Settings kept across the logout reset (music, sounds, vibrate), read as at start-up.
-struct SoundSettings {
-  int music;
-  int sounds;
-  int vibrate;
-};
-
-SoundSettings readSoundSettings() {
-  auto flag = [](const char* key, int def) { return Prefs::hasKey(key) ? (Prefs::getInt(key) == 1 ? 1 : 0) : def; };
-  SoundSettings s{flag("music", 0), flag("sounds", 1), flag("vibrate", 1)};
-  Globals::gameSettings.music = s.music == 1;
-  Globals::gameSettings.sounds = s.sounds == 1;
-  Globals::gameSettings.vibrate = s.vibrate == 1;
-  Globals::gameSettings.selectedThemeId = Prefs::getInt("themeId", 701);
-  return s;
 }
 
 }  // namespace
@@ -419,11 +379,11 @@ bool DatabaseManager::SaveFeaturesConfig(const FeaturesConfig& obj) {
 }
 
 std::optional<FeaturesConfig> DatabaseManager::GetFeaturesConfigMaxTs() {
-  const auto tomorrow = Clock::wallNow() + std::chrono::hours(24);
+  const std::string tomorrow = DateTime::now().addDays(1).toString();
   return records::first<FeaturesConfig>(*db_,
                                         "SELECT * FROM " + q("FeaturesConfig") + " where " + q("updatedAt") +
                                             " <= ? order by " + q("updatedAt") + " desc limit 1",
-                                        {dateText(tomorrow)});
+                                        {tomorrow});
 }
 
 std::optional<MilestoneDef> DatabaseManager::GetMileStoneDefById(int exp) {
@@ -518,14 +478,12 @@ void DatabaseManager::CleanLocalDataBaseOnFBLogout() {
   const int themeId = Prefs::getInt("themeId", 701);
   const int rewardOnShare = Prefs::getInt("RewardOnShare", 0);
   const int installVersion = Prefs::getInt("installVersion", 0);
-  const std::string installDt =
-      Prefs::hasKey("installDt") ? Prefs::getString("installDt", "") : serialForm(Clock::wallNow());
+  const DateTime installDt = DateTime::readPref("installDt", DateTime::now());
 
-  const SoundSettings sound = readSoundSettings();
+  // The three sound settings survive: read, everything deleted, written back.
+  Utillites::loadSettings();
   Prefs::deleteAll();
-  Prefs::setInt("music", sound.music);
-  Prefs::setInt("sounds", sound.sounds);
-  Prefs::setInt("vibrate", sound.vibrate);
+  Utillites::saveSettings();
 
   if (rewardOnShare > 0) {
     Prefs::setInt("RewardOnShare", rewardOnShare);
@@ -539,7 +497,7 @@ void DatabaseManager::CleanLocalDataBaseOnFBLogout() {
   Prefs::setInt("RewardShareDone", rewardShareDone);
   Prefs::setInt("themeId", themeId);
   Prefs::setInt("installVersion", installVersion);
-  Prefs::setString("installDt", installDt);
+  DateTime::writePref("installDt", installDt);
   Prefs::save();
 
   sql::Transaction tx(*db_);

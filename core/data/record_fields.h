@@ -57,8 +57,12 @@ std::string insertSql(const char* verb) {
   std::string cols;
   std::string marks;
   for (const auto& f : R::fields()) {
-    cols += (cols.empty() ? "" : ",") + sql::quoteIdent(f.name);
-    marks += marks.empty() ? "?" : ",?";
+    if (!cols.empty()) {
+      cols += ',';
+      marks += ',';
+    }
+    cols += sql::quoteIdent(f.name);
+    marks += '?';
   }
   return std::string(verb) + " INTO " + sql::quoteIdent(R::tableName) + " (" + cols + ") VALUES (" + marks + ")";
 }
@@ -89,7 +93,10 @@ template <class R>
 sql::MaybeError createTable(sql::Database& db) {
   std::string cols;
   for (const auto& f : R::fields()) {
-    cols += (cols.empty() ? "" : ", ") + sql::quoteIdent(f.name) + " " + f.sqlType + (f.key ? " primary key" : "");
+    if (!cols.empty()) {
+      cols += ", ";
+    }
+    cols += sql::quoteIdent(f.name) + " " + f.sqlType + (f.key ? " primary key" : "");
   }
   if (auto e = db.exec("CREATE TABLE IF NOT EXISTS " + sql::quoteIdent(R::tableName) + " (" + cols + ")")) {
     return e;

@@ -224,6 +224,7 @@ TEST_P(DevSequenceTable, KeepsOnlyExponentsAndRemakesTheBlocks) {
   EXPECT_FALSE(place(2));
   advance(1.0);
   EXPECT_EQ(board->cellExp(0, 0), 0);
+  EXPECT_FALSE(board->inputsEnabled) << "the board's blocks are gone, and input stays off";
   EXPECT_FALSE(place(2)) << "no block to place while they are re-made";
   advance(1.0);
   EXPECT_EQ(exp(board->newBlock), c.current);

@@ -285,3 +285,67 @@ TEST(GraphHelperTest, LabelsGroupsOfTwoOrMoreAndConsumesTheInput) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(BoardTest, MergesBelowTheMaximumAreReportedAsMerges) {
+  hooks.holdDialogs = true;
+  startGame({{2, 0, 0, 0, 9}}, 2);
+  board->updateMaxBlockExp(9);
+  ASSERT_TRUE(place(0));
+  settle();
+  ASSERT_EQ(hooks.dialogs.size(), 1u);
+  EXPECT_EQ(hooks.dialogs[0].kind, "merges");
+  EXPECT_EQ(hooks.dialogs[0].mergeCount, 1);
+  EXPECT_FALSE(hooks.dialogs[0].isCombo);
+  EXPECT_EQ(board->mergeCount, 0);
+}
+
+TEST_F(BoardTest, DoubleUpShrinksGrowsAndScoresAtOnce) {
+  hooks.holdDialogs = true;
+  startGame({{9, 0, 10, 0, 0}}, 9);
+  ASSERT_TRUE(place(0));
+  settle();
+  ASSERT_EQ(hooks.dialogs.back().kind, "milestone");
+  EXPECT_EQ(board->cellExp(0, 0), 10);
+  hooks.gains.clear();
+  board->onMilestoneDialogPop(true);
+  EXPECT_FALSE(board->inputsEnabled);
+  ASSERT_EQ(hooks.gains.size(), 1u);
+  EXPECT_EQ(hooks.gains[0], pow2(11));
+  EXPECT_EQ(board->maxBlockExp, 11);
+  EXPECT_EQ(board->winMax, 8) << "the window rule applies to the doubled value";
+  EXPECT_TRUE(board->expWinUpdateDialogPending);
+  advance(0.49);
+  EXPECT_EQ(board->cellExp(0, 0), 10);
+  advance(0.02);
+  EXPECT_EQ(board->cellExp(0, 0), 11);
+  settle();
+  EXPECT_NEAR(board->now(), 0.14 + 0.36 + 0.16 + 0.5 + 0.65, 1e-6);  // placed in row 1
+  EXPECT_TRUE(board->inputsEnabled);
+}
+
+TEST_F(BoardTest, TapToContinuePausesTheDescentUntilTheGameHasStarted) {
+  startGame({}, 3);
+  advance(1.0);
+  Vec2 before = board->blockPosition(board->newBlock);
+  board->pauseAnimationOfCurrentActiveBlock();
+  EXPECT_TRUE(board->TapToContinue);
+  advance(2.0);
+  EXPECT_EQ(board->blockPosition(board->newBlock), before);
+  board->isGameStarted = false;
+  board->resumeAnimationOfCurrentActiveBlock();
+  EXPECT_TRUE(board->TapToContinue) << "nothing resumes before the game has started";
+  board->isGameStarted = true;
+  board->resumeAnimationOfCurrentActiveBlock();
+  EXPECT_FALSE(board->TapToContinue);
+  advance(0.5);
+  EXPECT_LT(board->blockPosition(board->newBlock).y, before.y);
+  board->gameOver = true;
+  board->pauseAnimationOfCurrentActiveBlock();
+  EXPECT_FALSE(board->TapToContinue) << "no pause once the game is over";
+}
+
+}  // namespace
+}  // namespace tf::test

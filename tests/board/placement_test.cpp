@@ -268,10 +268,29 @@ TEST_F(BoardTest, MergedBlocksOfSlowStylesReturnToThePoolAfterTheAnimation) {
   BlockRef other = board->cell(0, 2);
   ASSERT_TRUE(place(1));
   advance(0.175);
+  EXPECT_EQ(board->cellExp(0, 1), 3) << "the anchor's value changes at the merge in every style";
   EXPECT_EQ(board->cellExp(0, 2), 0) << "the cell empties at once";
   EXPECT_TRUE(board->block(other)) << "the block lives on for its animation";
   advance(0.48);
   EXPECT_FALSE(board->block(other));
+}
+
+TEST_F(BoardTest, APassWhoseMergesAllSkipDoesNotCount) {
+  hooks.holdDialogs = true;
+  startGame({{3, 3, 0, 0, 5}}, 2);
+  board->lastMergeAnchorBlocks = {board->cell(0, 0)};
+  board->mergeCount = 1;
+  double start = board->now();
+  board->MergeAll({board->cell(0, 4)});  // a block without equal neighbours
+  EXPECT_EQ(board->mergeCount, 1);
+  EXPECT_EQ(board->lastMergeAnchorBlocks, (std::vector<BlockRef>{board->cell(0, 0)}));
+  EXPECT_EQ(board->cellExp(0, 0), 3);
+  ASSERT_EQ(hooks.gains.size(), 1u);
+  EXPECT_EQ(hooks.gains[0], 0) << "a pass reports its sum even when it is nothing";
+  // The chain still waits its 0.36 s, compacts and runs the next pass.
+  EXPECT_TRUE(board->isCycleRunning());
+  settle();
+  EXPECT_NEAR(board->now() - start, 0.36 + 0.16, 1e-9);
 }
 
 }  // namespace

@@ -74,17 +74,10 @@ TEST_F(CrashSafetyTest, KilledFirstCopyNeverLeavesABrokenDatabase) {
 
 TEST_F(CrashSafetyTest, KilledUpgradeLeavesTheOldOrTheNewDatabase) {
   // A version-13 database with a profile, as bytes written before every run.
-  ASSERT_TRUE(DatabaseManager::instance());
-  UserProfile p;
-  p.userId = "keep-me";
-  p.stars = 4321;
-  p.score = std::string(127, '0') + "5";
-  ASSERT_TRUE(DatabaseManager::instance()->SaveUserProfile(p));
-  ASSERT_FALSE(DatabaseManager::instance()->database().exec("UPDATE FeaturesConfig SET tag1 = 'mine'"));
-  ASSERT_FALSE(DatabaseManager::instance()->database().setUserVersion(13));
-  DatabaseManager::resetInstance();
+  writeOldDatabase(13);
   const std::string oldBytes = readBytes(playerPath());
-  const std::string pristineBytes = readBytes(pristinePath());
+  const std::string pristineBytes = readBytes(shippedPath());
+  const std::string score = records::first<UserProfile>(*openFile(playerPath()), "SELECT * FROM UserProfile")->score;
   Prefs::setInt("maxExpVal", 12);
 
   int sawOld = 0;
@@ -105,19 +98,23 @@ TEST_F(CrashSafetyTest, KilledUpgradeLeavesTheOldOrTheNewDatabase) {
         const auto version = dbm->database().userVersion();
         auto profile = dbm->GetUserProfile();
         ASSERT_TRUE(profile);
-        EXPECT_EQ(profile->userId, "keep-me");
-        EXPECT_EQ(profile->stars, 4321);
-        EXPECT_EQ(profile->score, p.score);
-        auto row = dbm->GetFeaturesConfig(113);
+        EXPECT_EQ(profile->userId, "p1");
+        EXPECT_EQ(profile->firstName, "Ann");
+        EXPECT_EQ(profile->stars, 321);
+        EXPECT_EQ(profile->score, score);
+        auto row = dbm->GetFeaturesConfig(0);
         ASSERT_TRUE(row);
         if (version == 21) {
           ++sawNew;
           EXPECT_EQ(profile->exp, 12);
-          EXPECT_NE(row->tag1, "mine");
+          EXPECT_EQ(profile->abTest, "default");
+          EXPECT_EQ(row->tag1, "5");
+          EXPECT_FALSE(dbm->GetFeaturesConfig(5000));
         } else {
           ++sawOld;
           EXPECT_EQ(version, 13);
-          EXPECT_EQ(row->tag1, "mine");
+          EXPECT_EQ(row->tag1, "9");
+          EXPECT_TRUE(dbm->GetFeaturesConfig(5000));
         }
         if (i % 10 == 0) {  // now and then the next start finishes the upgrade
           dbm->UpgradeDB();

@@ -1,71 +1,14 @@
 #include <random>
-#include <set>
 
 #include "data_fixture.h"
 
 namespace tf::test {
 namespace {
 
-// Profile columns that a database of the given schema version lacks (added by the chain).
-std::set<std::string> columnsMissingAt(int version) {
-  std::set<std::string> missing;
-  auto add = [&](bool when, std::initializer_list<const char*> names) {
-    if (when) missing.insert(names.begin(), names.end());
-  };
-  add(version <= 11, {"loginType"});
-  add(version <= 12, {"blocks"});
-  add(version <= 14, {"network", "campaign", "siteId"});
-  add(version <= 16, {"abTestId", "abTest"});
-  add(version <= 18, {"adRev", "exp", "maxExp"});
-  add(version <= 19, {"hammer", "swap", "undo"});
-  add(version <= 20, {"installVersion", "installDt", "afId"});
-  return missing;
-}
-
 const std::string kLongScore = std::string(120, '0') + "12345678";
 
 class UpgradeTest : public DataTest {
  protected:
-  // A player's database as an older version left it: the old profile columns with one row,
-  // a few milestone rows (one of them inactive) and configuration rows of the player's.
-  void writeOldDatabase(int version) {
-    sql::Error error;
-    auto db = sql::Database::open(playerPath().string(), sql::Database::Mode::ReadWriteCreate, &error);
-    ASSERT_TRUE(db) << error.message;
-    const auto missing = columnsMissingAt(version);
-    std::string cols;
-    for (const auto& f : UserProfile::fields()) {
-      if (!missing.count(f.name)) cols += std::string(cols.empty() ? "" : ", ") + f.name + " " + f.sqlType;
-    }
-    ASSERT_FALSE(db->exec("CREATE TABLE UserProfile (" + cols + ")"));
-    ASSERT_FALSE(db->exec("INSERT INTO UserProfile (userId, firstName, stars, facebookId, score) VALUES "
-                          "('p1', 'Ann', 321, '100000000000001', ?)",
-                          {kLongScore}));
-    auto setIfPresent = [&](const char* col, sql::Value v) {
-      if (!missing.count(col)) {
-        ASSERT_FALSE(db->exec(std::string("UPDATE UserProfile SET ") + col + " = ?", {v}));
-      }
-    };
-    setIfPresent("loginType", std::string("NA"));
-    setIfPresent("blocks", std::string("b1"));
-    setIfPresent("network", std::string("adnet"));
-    setIfPresent("abTest", std::string("B"));
-    setIfPresent("adRev", std::string("1.5"));
-    setIfPresent("exp", int64_t{7});
-    setIfPresent("maxExp", int64_t{9});
-    ASSERT_FALSE(db->exec("CREATE TABLE MilestoneDef (blockExp integer primary key, offers integer, availed integer, "
-                          "reward integer, duCost integer, offerMsg varchar, status integer)"));
-    ASSERT_FALSE(db->exec("INSERT INTO MilestoneDef VALUES (9, 2, 1, 1, 77, 'old', 1), (11, 0, 0, 1, 5, 'off', 0)"));
-    ASSERT_FALSE(records::createTable<FeaturesConfig>(*db));
-    FeaturesConfig own;
-    own.type = 0;
-    own.tag1 = "9";
-    ASSERT_FALSE(records::save(*db, own));
-    own.type = 5000;
-    ASSERT_FALSE(records::save(*db, own));
-    ASSERT_FALSE(db->setUserVersion(version));
-  }
-
   std::vector<nlohmann::ordered_json> configRows(sql::Database& db) {
     std::vector<nlohmann::ordered_json> out;
     for (const auto& r : records::query<FeaturesConfig>(db, "SELECT * FROM FeaturesConfig ORDER BY type")) {
@@ -75,7 +18,7 @@ class UpgradeTest : public DataTest {
   }
 
   UserProfile upgradedProfile(int version) {
-    writeOldDatabase(version);
+    writeOldDatabase(version, kLongScore);
     Prefs::setInt("maxExpVal", 12);
     auto* dbm = DatabaseManager::instance();
     EXPECT_TRUE(dbm);

@@ -176,6 +176,12 @@ TEST_F(ServerActions, SaveUserProfileSendsTheStoredRowAndRereadsIt) {
   ASSERT_TRUE(Globals::userProfile);
   EXPECT_NE(Globals::userProfile, before);
   EXPECT_EQ(Globals::userProfile->stars, 200);
+  EXPECT_TRUE(body["fbAccessToken"].is_null()) << "not logged in to the social network";
+
+  app->socialSession = [] { return SocialSession{"fb-tok", "42"}; };
+  app->updateUserProfileToCloud();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(server.requests("SaveUserProfile").at(1).body()["fbAccessToken"], "fb-tok");
 }
 
 TEST_F(ServerActions, ListRepliesGiveTheirLastEntry) {

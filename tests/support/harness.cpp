@@ -98,6 +98,11 @@ Node& Harness::get(const std::string& name) const {
 
 std::string Harness::text(const std::string& name) const {
   auto* t = get(name).getComponent<Text>();
+  return t ? t->text() : std::string();
+}
+
+std::string Harness::plainText(const std::string& name) const {
+  auto* t = get(name).getComponent<Text>();
   return t ? t->plainText() : std::string();
 }
 

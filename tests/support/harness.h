@@ -46,7 +46,8 @@ class Harness {
   Node& get(const std::string& name) const;  // fails the test when missing
 
   // Readers.
-  std::string text(const std::string& name) const;  // the Text's plain text
+  std::string text(const std::string& name) const;       // the Text's string as set, tags included
+  std::string plainText(const std::string& name) const;  // what it reads as: tags dropped, breaks as '\n'
   bool active(const std::string& name) const;       // active in the hierarchy
   Vec3 position(const std::string& name) const;     // world position
   Vec3 localPosition(const std::string& name) const;

@@ -9,7 +9,9 @@
 #include <SDL_image.h>
 
 #include "platform/files.h"
+#include "platform/main_loop.h"
 #include "platform/node.h"
+#include "platform/particles.h"
 #include "platform/screen.h"
 #include "platform/ui_canvas_group.h"
 #include "platform/ui_image.h"
@@ -138,6 +140,7 @@ TEST(RenderTest, IdleFramesDrawNothingNew) {
   test::Harness h;
   h.loadScene("Picture", blockScene);
   h.render();
+  EXPECT_EQ(h.text("infinity"), "∞");
   int64_t drawn = Renderer::framesDrawn();
   h.step(10);
   EXPECT_EQ(Renderer::framesDrawn(), drawn);
@@ -250,6 +253,59 @@ TEST(RenderTest, SpritesByNameAreTintedAndNineSliced) {
   // Sliced: the frame keeps 10 units, the white middle stretches over the rest.
   EXPECT_TRUE(near(h.pixelAt({-250, -400}), Color::rgba8(255, 255, 255)));
   EXPECT_TRUE(near(h.pixelAt({-296, -400}), Color::rgba8(0, 255, 0)));
+}
+
+TEST(RenderTest, PicturesMadeAtRunTimeAreShownAndReplaced) {
+  test::Harness h;
+  h.loadScene("Photo", [](Node& root) {
+    Node* n = Node::create("photo", &root);
+    n->setSize({400, 400});
+    n->addComponent<Image>();
+  });
+  auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+    auto p = std::make_shared<PixelImage>();
+    p->width = p->height = 4;
+    for (int i = 0; i < 16; ++i) p->rgba.insert(p->rgba.end(), {r, g, b, 255});
+    return p;
+  };
+  auto* img = h.get("photo").getComponent<Image>();
+  img->setPicture(solid(0, 0, 255));
+  h.render();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(0, 0, 255)));
+  img->setPicture(solid(255, 0, 0));
+  h.step();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(255, 0, 0)));
+  img->setPicture(nullptr);
+  h.step();
+  EXPECT_TRUE(near(h.pixelAt({0, 0}), Color::rgba8(255, 255, 255))) << "back to a plain white rectangle";
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+TEST(RenderTest, ParticlesAreDrawnWhereTheyAreAndKeepTheLoopAwake) {
+  test::Harness h;
+  h.loadScene("Sparks", [](Node& root) {
+    Node* n = Node::create("emitter", &root);
+    n->setLocalPosition(Vec2{200, 300});
+    auto* em = n->addComponent<ParticleEmitter>();
+    auto& s = em->settings();
+    s.burst = 1;
+    s.speed = {0, 0};
+    s.size = {100, 100};
+    s.lifetime = {2, 2};
+    s.color = {Color::rgba8(255, 255, 0), Color::rgba8(255, 255, 0)};
+  });
+  h.render();
+  h.step();
+  EXPECT_TRUE(near(h.pixelAt({200, 300}), Color::rgba8(255, 255, 0)));
+  EXPECT_TRUE(near(h.pixelAt({200, 300 + 60}), Color::rgba8(0, 0, 0)));
+  EXPECT_EQ(MainLoop::secondsToNextFrame(), 0);
+  h.stepSeconds(2.5);
+  EXPECT_TRUE(near(h.pixelAt({200, 300}), Color::rgba8(0, 0, 0))) << "gone after its life";
 }
 
 }  // namespace

@@ -212,6 +212,16 @@ TEST_F(InputTest, BackKeyIsSeenForOneFrameEvenWithPointerInputOff) {
   EXPECT_TRUE(r->seenInUpdate);
 }
 
+TEST_F(InputTest, HandlerSwitchedOffMidDragGetsNothingMore) {
+  h.loadScene("T", [](Node& root) { box("pad", &root, {0, 0}, {1000, 1000})->addComponent<Recorder>(); });
+  h.press({0, 0});
+  h.moveTo({0, 100});
+  h.get("pad").getComponent<Recorder>()->setEnabled(false);
+  h.moveTo({0, 200});
+  h.release({0, 200});
+  EXPECT_EQ(g_events, (Events{"pad.down", "pad.begin", "pad.drag"}));
+}
+
 TEST_F(InputTest, HandlerThatDestroysItsNodeOnPressIsSafe) {
   class Destroyer : public Component, public PointerHandler {
    public:

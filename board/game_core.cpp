@@ -1,0 +1,205 @@
+#include "board/game_core.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/block_lane.h"
+#include "board/provisional_block_view.h"
+#include "platform/main_loop.h"
+#include "platform/node.h"
+#include "platform/prefs.h"
+#include "platform/screen.h"
+#include "platform/time.h"
+#include "platform/ui_text.h"
+
+namespace tf {
+
+// Until the game HUD takes over: the score adds up on a text line, game over shows a notice.
+class GameCore::ProvisionalHooks : public BoardHooks {
+ public:
+  explicit ProvisionalHooks(GameCore& core) : core_(core) {}
+  void updateUserProgress(const mpz_class& added) override {
+    score_ += added;
+    if (core_.scoreText) core_.scoreText->setText(score_.get_str());
+  }
+  void OnGameOver(GameCoreRules&) override {
+    if (core_.gameOverText) core_.gameOverText->node()->setActive(true);
+  }
+
+ private:
+  GameCore& core_;
+  mpz_class score_ = 0;
+};
+
+GameCore::GameCore() : provisionalHooks_(std::make_unique<ProvisionalHooks>(*this)), hooks_(provisionalHooks_.get()) {}
+
+GameCore::~GameCore() {
+  if (m_instance == this) m_instance = nullptr;
+}
+
+GameCore* GameCore::Instance() { return m_instance && m_instance->isAlive() ? m_instance : nullptr; }
+
+void GameCore::awake() {
+  m_instance = this;
+  Handle<GameCore> self(this);
+  MainLoop::addWakeSource([self]() -> double {
+    GameCore* core = self.get();
+    if (!core || !core->rules_) return -1;
+    if (core->animating()) return 0;
+    auto next = core->rules_->timeline().nextTime();
+    return next ? std::max(0.0, *next - core->rules_->now()) : -1;
+  });
+}
+
+void GameCore::start() {
+  rules_ = std::make_unique<GameCoreRules>(*hooks_, *this, random_);
+  rules_->onCreate(Prefs::hasKey("DemoShown"));
+  float aspect = static_cast<float>(Screen::height()) / static_cast<float>(std::max(1, Screen::width()));
+  float s = BoardLayout::scaleFactor(aspect);
+  if (gameBoardRect) gameBoardRect->setLocalScale(Vec3{s, s, 1});
+  rules_->boardScale = s;
+  rules_->lanesToWorld = [this](Rect r) {
+    if (!lanesTransform) return r;
+    Vec2 a = lanesTransform->localToWorld({r.x, r.y});
+    Vec2 b = lanesTransform->localToWorld({r.x + r.w, r.y + r.h});
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  };
+  for (size_t i = 0; i < blockLaneObjs.size(); ++i) {
+    blockLaneObjs[i]->init(static_cast<int>(i), {BoardLayout::laneX(static_cast<int>(i)), 0, 0});
+  }
+  ApplyTheme();
+  rules_->start();
+  syncBlocks();
+}
+
+void GameCore::update() {
+  if (!rules_) return;
+  boardTime_ += FrameTime::deltaTime();
+  rules_->advanceTo(boardTime_);
+  syncBlocks();
+}
+
+void GameCore::onEnable() {
+  Handle<GameCore> self(this);
+  themeListener_ = EventBusManager::subscribe(
+      EvtType::ThemeChange,
+      [self] {
+        if (GameCore* core = self.get()) core->ApplyTheme();
+      },
+      lifeToken());
+}
+
+void GameCore::onDisable() {
+  EventBusManager::unSubscribe(EvtType::ThemeChange, themeListener_);
+  themeListener_ = 0;
+}
+
+void GameCore::onDestroy() {
+  onDisable();
+  if (rules_) rules_->timeline().clear();
+  if (m_instance == this) m_instance = nullptr;
+}
+
+float GameCore::getGameBoardScale() const { return gameBoardRect ? gameBoardRect->localScale().x : 1.f; }
+
+Vec3 GameCore::getGameboardPositon() const { return gameBoardRect ? gameBoardRect->worldPosition() : Vec3{}; }
+
+Vec3 GameCore::getDockPosition() const { return dock ? dock->worldPosition() : Vec3{}; }
+
+// Lane looks until the theme model arrives: one background colour and a half-strength highlight.
+void GameCore::ApplyTheme() {
+  SetLanesBgColor(Color::rgba8(0xE4, 0xDA, 0xCC));
+  SetLanesHighlightAlpha(0.5f);
+}
+
+void GameCore::SetLanesBgColor(Color c) {
+  for (auto* lane : blockLaneObjs) lane->setBgColor(c);
+}
+
+void GameCore::SetLanesHighlightAlpha(float alpha) {
+  for (auto* lane : blockLaneObjs) lane->highlightAlpha = alpha;
+}
+
+void GameCore::SetLanesHighlightColor(Color c) {
+  for (auto* lane : blockLaneObjs) lane->setHighlightColor(c);
+}
+
+Vec2 GameCore::toLanes(Vec2 canvas) const { return lanesTransform ? lanesTransform->worldToLocal(canvas) : canvas; }
+
+void GameCore::onMouseDown(Vec2 canvas) {
+  if (rules_) rules_->onMouseDown(toLanes(canvas));
+  syncBlocks();
+}
+
+void GameCore::onMouseDrag(Vec2 canvas) {
+  if (rules_) rules_->onMouseDrag(toLanes(canvas));
+  syncBlocks();
+}
+
+void GameCore::onMouseUp(Vec2 canvas) {
+  if (rules_) rules_->onMouseUp(toLanes(canvas));
+  syncBlocks();
+}
+
+void GameCore::setLaneHighlight(int lane, bool on) {
+  if (lane < 0 || lane >= static_cast<int>(blockLaneObjs.size())) return;
+  if (on) {
+    blockLaneObjs[lane]->highlight();
+  } else {
+    blockLaneObjs[lane]->clearHighlight();
+  }
+}
+
+void GameCore::setLanesHighlightColorForExp(int exp) { SetLanesHighlightColor(ProvisionalBlockView::colorFor(exp)); }
+
+void GameCore::showTapToContinuePanel(bool shown) {
+  if (TapToContinuePanel) TapToContinuePanel->setWorldPosition(shown ? Vec3{} : Vec3{5000, 0, 0});
+}
+
+void GameCore::showStartupBlockScreen(bool shown) {
+  if (startupBlockScreen) startupBlockScreen->setLocalPosition(shown ? Vec3{} : Vec3{9000, 0, 0});
+}
+
+bool GameCore::animating() const {
+  double now = rules_->now();
+  for (const auto& s : rules_->blockSlots()) {
+    if (s.role != BlockRole::Free && (s.position.moving(now) || s.scale.moving(now))) return true;
+  }
+  return false;
+}
+
+void GameCore::syncBlocks() {
+  if (!rules_ || !gameBoardRect || !blocksContainerRect) return;
+  const auto& slots = rules_->blockSlots();
+  double now = rules_->now();
+  while (views_.size() < slots.size()) {
+    views_.push_back(ProvisionalBlockView::create(blocksContainerRect));
+    drawOrders_.push_back(-1);
+  }
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const BlockState& s = slots[i];
+    Node* n = views_[i]->node();
+    if (s.role == BlockRole::Free || s.hidden) {
+      if (n->activeSelf()) n->setActive(false);
+      continue;
+    }
+    bool waiting = s.role == BlockRole::Current || s.role == BlockRole::Next;
+    Node* parent = waiting ? gameBoardRect : blocksContainerRect;
+    if (n->parent() != parent) {
+      n->setParent(parent, false);
+      drawOrders_[i] = -1;
+    }
+    n->setName(s.role == BlockRole::Current ? "NewBlock" : s.role == BlockRole::Next ? "SecondBlock" : "Block");
+    if (!n->activeSelf()) n->setActive(true);
+    Vec2 p = s.position.at(now);
+    n->setLocalPosition(Vec3{p.x, p.y, 0});
+    n->setLocalScale(s.scale.at(now));
+    views_[i]->setValue(s.ValueExp);
+    if (drawOrders_[i] != s.drawOrder) {
+      n->setAsLastSibling();
+      drawOrders_[i] = s.drawOrder;
+    }
+  }
+}
+
+}  // namespace tf

@@ -1,0 +1,93 @@
+#pragma once
+// The board object of the "Game" scene: it runs the board rules on frame time, lays the
+// board out for the screen, turns pointer events into lane choices and draws the blocks.
+#include <memory>
+#include <vector>
+
+#include "board/board_hooks.h"
+#include "board/board_view.h"
+#include "board/game_core_rules.h"
+#include "board/random_source.h"
+#include "core/event_bus_manager.h"
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace tf {
+
+class BlockLane;
+class Node;
+class ProvisionalBlockView;
+class Text;
+
+class GameCore : public Component, public BoardView {
+ public:
+  GameCore();
+  ~GameCore() override;
+
+  // The board object of the current scene, or null.
+  static GameCore* Instance();
+
+  // The parts above the board install their hooks before the board starts.
+  void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
+  // A fixed seed for the draw instead of the system's entropy (tests), before the board starts.
+  void setRandomSeed(std::uint32_t seed) { random_ = Mt19937Random(seed); }
+  GameCoreRules* rules() { return rules_.get(); }
+
+  // Pointer events in canvas units.
+  void onMouseDown(Vec2 canvas);
+  void onMouseDrag(Vec2 canvas);
+  void onMouseUp(Vec2 canvas);
+
+  void ApplyTheme();
+  void SetLanesBgColor(Color c);
+  void SetLanesHighlightAlpha(float alpha);
+  void SetLanesHighlightColor(Color c);
+  // Read by the tutorial's pointers.
+  float getGameBoardScale() const;
+  Vec3 getGameboardPositon() const;
+  Vec3 getDockPosition() const;
+
+  // Scene references, set by the scene builder.
+  std::vector<BlockLane*> blockLaneObjs;
+  Node* gameBoardRect = nullptr;
+  Node* lanesTransform = nullptr;
+  Node* blocksContainerRect = nullptr;
+  Node* dock = nullptr;
+  std::vector<Node*> docks;
+  Node* secondDock = nullptr;
+  Node* TapToContinuePanel = nullptr;  // filled by the game-flow screens
+  Node* startupBlockScreen = nullptr;  // the easy phase's input blocker
+  Text* scoreText = nullptr;           // provisional score line until the game HUD arrives
+  Text* gameOverText = nullptr;  // provisional game-over notice
+
+  void awake() override;
+  void start() override;
+  void update() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  // BoardView.
+  void setLaneHighlight(int lane, bool on) override;
+  void setLanesHighlightColorForExp(int exp) override;
+  void showTapToContinuePanel(bool shown) override;
+  void showStartupBlockScreen(bool shown) override;
+
+ private:
+  class ProvisionalHooks;
+  void syncBlocks();
+  Vec2 toLanes(Vec2 canvas) const;
+  bool animating() const;
+
+  std::unique_ptr<ProvisionalHooks> provisionalHooks_;
+  BoardHooks* hooks_ = nullptr;
+  Mt19937Random random_;
+  std::unique_ptr<GameCoreRules> rules_;
+  double boardTime_ = 0;
+  std::vector<ProvisionalBlockView*> views_;
+  std::vector<int> drawOrders_;
+  EventBusManager::ListenerId themeListener_ = 0;
+  static inline GameCore* m_instance = nullptr;
+};
+
+}  // namespace tf
