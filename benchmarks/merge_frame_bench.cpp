@@ -18,7 +18,8 @@ namespace {
 
 using namespace tf;
 
-void BM_JewelChainFrame(benchmark::State& state) {
+// A full board of blocks with a merge of three into one every 0.36 s (when chaining).
+void runBoard(benchmark::State& state, bool chaining) {
   test::Harness h;  // 540 x 960, the default window
   TweenManager::attachToMainLoop();
   BlockLooks::selectTheme(705);
@@ -51,7 +52,8 @@ void BM_JewelChainFrame(benchmark::State& state) {
   std::vector<Block*> merged;
   for (auto _ : state) {
     // Every 0.36 s a merge of three blocks into one, moving over the board like a chain would.
-    if (frame % 22 == 0) {
+    if (!chaining) Renderer::invalidate();  // the same board drawn again: the renderer's own cost
+    if (chaining && frame % 22 == 0) {
       for (Block* b : merged) b->Init(b->row, b->col, 1 + step % 17);
       int r = 1 + step % 4, c = 1 + step % 3;
       Block* anchor = at(r, c);
@@ -69,10 +71,13 @@ void BM_JewelChainFrame(benchmark::State& state) {
     ++frame;
   }
   state.counters["draw_calls"] = Renderer::drawCallCount();
-  state.counters["merge_objects"] =
-      static_cast<double>(controller->jewel_mergeAnimObjs.objs.size());
+  state.counters["merge_objects"] = static_cast<double>(controller->jewel_mergeAnimObjs.objs.size());
 }
+void BM_JewelChainFrame(benchmark::State& state) { runBoard(state, true); }
 BENCHMARK(BM_JewelChainFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_StillBoardFrame(benchmark::State& state) { runBoard(state, false); }
+BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

@@ -45,7 +45,7 @@ MergeAnim* MergeAnim::create(Node* parent, int style) {
     m->jewelParticles = makeEmitter(n, "Jewels");
     ParticleSettings& main = m->jewelParticles->settings();
     main.duration = 0.1f;
-    main.burst = 14;
+    main.burst = 12;
     main.lifetime = {0.45f, 0.8f};
     main.speed = {260, 620};
     main.size = {18, 34};
@@ -57,7 +57,7 @@ MergeAnim* MergeAnim::create(Node* parent, int style) {
     m->smokeParticles = makeEmitter(n, "Smoke");
     ParticleSettings& smoke = m->smokeParticles->settings();
     smoke.duration = 0.1f;
-    smoke.burst = 6;
+    smoke.burst = 5;
     smoke.lifetime = {0.7f, 1.1f};
     smoke.speed = {30, 90};
     smoke.size = {90, 150};
@@ -65,7 +65,7 @@ MergeAnim* MergeAnim::create(Node* parent, int style) {
       ParticleEmitter* sub = makeEmitter(n, i == 0 ? "Sparks" : "Glints");
       ParticleSettings& s = sub->settings();
       s.duration = 0.1f;
-      s.burst = i == 0 ? 18 : 8;
+      s.burst = i == 0 ? 12 : 6;
       s.lifetime = {0.5f, 1.0f};
       s.speed = i == 0 ? Range<float>{120, 380} : Range<float>{40, 140};
       s.size = i == 0 ? Range<float>{6, 12} : Range<float>{14, 22};
