@@ -20,6 +20,12 @@ Block* BlockBoardView::blockOf(BlockRef ref) const {
   return s ? s->block : nullptr;
 }
 
+void BlockBoardView::UpdateBlocksUI() {
+  for (Slot& s : slots_) {
+    if (s.live && s.merging == 0) s.block->UpdateBlockUI(false);
+  }
+}
+
 BlockRef BlockBoardView::refOf(const Block& block) const {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].live && slots_[i].block == &block) return {static_cast<int>(i), slots_[i].gen};

@@ -36,6 +36,8 @@ class BlockBoardView : public BoardView {
   // shows; merged-away blocks are left to their animation until the rules free them.
   void sync(BlockRef ref, const BlockSlotState& state);
   Block* blockOf(BlockRef ref) const;
+  // Re-applies the current theme's look to every shown block (on a theme change).
+  void UpdateBlocksUI();
   // The reference of a shown block (for clicks on it), or none.
   BlockRef refOf(const Block& block) const;
 

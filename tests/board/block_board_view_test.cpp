@@ -109,6 +109,15 @@ TEST_F(BlockBoardViewTest, MergedAwayBlocksStayWithTheirAnimationUntilFreed) {
   EXPECT_GT(b->node()->localPosition().x, -193.f);
 }
 
+TEST_F(BlockBoardViewTest, AThemeChangeReskinsTheShownBlocks) {
+  BlockRef a{0, 1};
+  view->sync(a, onBoard(0, 0, 4));
+  BlockLooks::selectTheme(702);
+  view->UpdateBlocksUI();
+  expectColour(view->blockOf(a)->valueText->color(), BlockLooks::GetBlockTextColor(4));
+  EXPECT_EQ(view->blockOf(a)->bgImage->sprite(), BlockLooks::getBlockSprite(0, 4));
+}
+
 TEST_F(BlockBoardViewTest, StarsAndSoundsReachTheBlocks) {
   std::vector<BlockSfx> played;
   BlockLooks::setSfxPlayer([&](BlockSfx s) { played.push_back(s); });
