@@ -26,7 +26,8 @@ class BlockMergePicturesTest : public testing::TestWithParam<int> {
 
 TEST_P(BlockMergePicturesTest, MergeInMidAnimation) {
   const int theme = GetParam();
-  Harness h;
+  Harness h(1080, 1920);  // the whole reference canvas, one pixel per unit, to look at
+  TweenManager::attachToMainLoop();
   BlockLooks::selectTheme(theme);
   Node* layer = nullptr;
   Node* hud = nullptr;
