@@ -19,7 +19,7 @@ namespace {
 using namespace tf;
 
 // A full board of blocks with a merge of three into one every 0.36 s (when chaining).
-void runBoard(benchmark::State& state, bool chaining) {
+void runBoard(benchmark::State& state, bool chaining, bool draw = true) {
   test::Harness h;  // 540 x 960, the default window
   TweenManager::attachToMainLoop();
   BlockLooks::selectTheme(705);
@@ -47,7 +47,7 @@ void runBoard(benchmark::State& state, bool chaining) {
   }
   auto at = [&](int r, int c) { return grid[static_cast<size_t>(r * BoardLayout::boardCols + c)]; };
   h.step();
-  h.render();
+  if (draw) h.render();  // from here on every frame of the loop draws
   int frame = 0, step = 0;
   std::vector<Block*> merged;
   for (auto _ : state) {
@@ -67,7 +67,6 @@ void runBoard(benchmark::State& state, bool chaining) {
       ++step;
     }
     h.step();
-    h.render();
     ++frame;
   }
   state.counters["draw_calls"] = Renderer::drawCallCount();
@@ -75,6 +74,10 @@ void runBoard(benchmark::State& state, bool chaining) {
 }
 void BM_JewelChainFrame(benchmark::State& state) { runBoard(state, true); }
 BENCHMARK(BM_JewelChainFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The same chain without drawing: the updates, tweens and particles alone.
+void BM_JewelChainUpdateOnly(benchmark::State& state) { runBoard(state, true, false); }
+BENCHMARK(BM_JewelChainUpdateOnly)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_StillBoardFrame(benchmark::State& state) { runBoard(state, false); }
 BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
