@@ -56,7 +56,7 @@ GoodJobAnim* GoodJobAnim::create(Node* hud, Node* blocksPanel) {
   g->comboText = makeText(n, "ComboText", {340, 90}, 58, {1, 1, 1, 1}, dark);
 
   // Yellow style: a gold word with a burst of sparks.
-  g->goodjobText = makeText(n, "GoodJobText", {900, 150}, 104, {1, 0.84f, 0.22f, 1}, {0.45f, 0.22f, 0.02f, 1});
+  g->goodjobText = makeText(n, "GoodJobText", {900, 150}, 88, {1, 0.84f, 0.22f, 1}, {0.45f, 0.22f, 0.02f, 1});
   g->particles = Node::create("GoodJobParticles", n)->addComponent<ParticleEmitter>();
   ParticleSettings& p = g->particles->settings();
   p.playOnEnable = false;
@@ -78,14 +78,14 @@ GoodJobAnim* GoodJobAnim::create(Node* hud, Node* blocksPanel) {
   g->new_goodJobBgImage->setColor({1, 0.93f, 0.6f, 0});
   g->new_goodJobBgImage->setCornerRadius(110);
   g->new_goodJobBgImage->setRaycastTarget(false);
-  g->new_goodJobText = makeText(g->new_goodJobParent, "NewGoodJobText", {880, 160}, 110, {1, 1, 1, 1},
+  g->new_goodJobText = makeText(g->new_goodJobParent, "NewGoodJobText", {880, 160}, 92, {1, 1, 1, 1},
                                 {0.2f, 0.1f, 0.35f, 1});
 
   // Green style: a green word over a sparkle sequence.
   g->greenSpriteAnimImage = Node::create("GreenSprite", n)->addComponent<Image>();
   g->greenSpriteAnimImage->node()->setSize({260, 260});
   g->greenSpriteAnimImage->setRaycastTarget(false);
-  g->green_goodJobText = makeText(n, "GreenGoodJobText", {900, 150}, 100, {0.5f, 1, 0.4f, 1}, {0.03f, 0.25f, 0.05f, 1});
+  g->green_goodJobText = makeText(n, "GreenGoodJobText", {900, 150}, 84, {0.5f, 1, 0.4f, 1}, {0.03f, 0.25f, 0.05f, 1});
   g->greenParticleSprites.assign(10, BlockLooks::starSprite());
   return g;
 }
@@ -99,6 +99,15 @@ void GoodJobAnim::start() {
   greenSpriteAnimImage->setColor({1, 1, 1, 0});
   index = 0;
   run = false;
+}
+
+// The renderer draws a text's outline at the outline colour's own alpha, so the outlines follow
+// the fades of their texts here, after the frame's tweens.
+void GoodJobAnim::lateUpdate() {
+  for (Text* t : {comboText, goodjobText, new_goodJobText, green_goodJobText}) {
+    Color o = t->outlineColor();
+    if (o.a != t->alpha()) t->setOutlineColor(o.withAlpha(t->alpha()));
+  }
 }
 
 void GoodJobAnim::onDestroy() { TweenManager::cancel(goodjobText->node()); }

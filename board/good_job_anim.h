@@ -30,7 +30,7 @@ class GoodJobAnim : public Component {
   Text* green_goodJobText = nullptr;
   Image* greenSpriteAnimImage = nullptr;
   std::vector<std::string> greenParticleSprites;
-  Vec3 parkingPosition{0, -25, 0};
+  Vec3 parkingPosition{0, -4800, 0};  // 25 units of the original world space below the centre
   bool isScaleSet = false;
   static const std::vector<std::vector<std::string>>& texts();
   float time8 = 0.133336f;
@@ -57,6 +57,7 @@ class GoodJobAnim : public Component {
   void seed(unsigned s) { rng_.seed(s); }
 
   void start() override;
+  void lateUpdate() override;
   void onDestroy() override;
 
  private:
