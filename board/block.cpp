@@ -114,8 +114,12 @@ void Block::SetValue(int exp, bool isHiddenUpdate) {
 void Block::UpdateBlockUI(bool isHiddenUpdate) {
   blockTheme = BlockLooks::GetBlockTheme(ValueExp);
   bgImage->setSprite(BlockLooks::getBlockSprite(blockTheme.bgSpriteId, ValueExp));
-  if (blockTheme.overlay1SpriteId >= 0) overlay1->setSprite(BlockLooks::getBlockSprite(blockTheme.overlay1SpriteId, ValueExp));
-  if (blockTheme.overlay2SpriteId >= 0) overlay2->setSprite(BlockLooks::getBlockSprite(blockTheme.overlay2SpriteId, ValueExp));
+  if (blockTheme.overlay1SpriteId >= 0) {
+    overlay1->setSprite(BlockLooks::getBlockSprite(blockTheme.overlay1SpriteId, ValueExp));
+  }
+  if (blockTheme.overlay2SpriteId >= 0) {
+    overlay2->setSprite(BlockLooks::getBlockSprite(blockTheme.overlay2SpriteId, ValueExp));
+  }
   valueText->setFont(BlockLooks::GetBlockFont());
   valueText->setText(BlockLooks::valueText(ValueExp));
   fitText();
