@@ -1,7 +1,11 @@
 #include "board/board_hooks.h"
 
 #include "board/game_core_rules.h"
+#include "core/app_manager.h"
+#include "core/data/user_profile.h"
 #include "core/event_bus_manager.h"
+#include "core/globals.h"
+#include "platform/log.h"
 
 namespace tf {
 
@@ -11,6 +15,18 @@ void BoardHooks::OnExpWindowUpdate(GameCoreRules& board, int, int) { board.onWin
 
 void BoardHooks::publishInputsEvent(bool enabled) {
   EventBusManager::publishEvent(enabled ? EvtType::OnInputsEnabled : EvtType::OnInputsDisabled);
+}
+
+void BoardHooks::deleteSavedGame() {
+  std::shared_ptr<UserProfile> profile = Globals::userProfile;
+  if (!profile) return;
+  log::warning("Deleting Game");
+  profile->savedGame.clear();
+  AppManager::instance().updateUserProfile(*profile, true);
+}
+
+void BoardHooks::pushInfoDialog(const std::string& title, const std::string& text) {
+  log::error("No screen manager shows the dialog \"" + title + "\": " + text);
 }
 
 void BoardHooks::onNewGameStart(GameCoreRules& board) { board.onNewBlockSelectionAtStartup(1); }

@@ -18,6 +18,8 @@ class BoardView {
   virtual void setupStarsOnMergeComp(BlockRef /*block*/, bool /*isCombo*/) {}
   virtual void stopStarsAnimOnBlocks(BlockRef /*block*/) {}
   virtual void setupStarsOnNewBlockOpen(BlockRef /*block*/) {}
+  // A restored block starts its own sparkles (the 608 block's).
+  virtual void setupStarsOnInit(BlockRef /*block*/) {}
   virtual void placementSound() {}
   // Lane looks.
   virtual void setLaneHighlight(int /*lane*/, bool /*on*/) {}

@@ -58,6 +58,7 @@ void GameCore::start() {
   float s = BoardLayout::scaleFactor(aspect);
   if (gameBoardRect) gameBoardRect->setLocalScale(Vec3{s, s, 1});
   rules_->boardScale = s;
+  rules_->savedGameLoader = [this] { return loadGame(); };
   rules_->lanesToWorld = [this](Rect r) {
     if (!lanesTransform) return r;
     Vec2 a = lanesTransform->localToWorld({r.x, r.y});
@@ -70,6 +71,7 @@ void GameCore::start() {
   ApplyTheme();
   rules_->start();
   syncBlocks();
+  updatePlayTime();
 }
 
 void GameCore::update() {
@@ -77,6 +79,7 @@ void GameCore::update() {
   boardTime_ += FrameTime::deltaTime();
   rules_->advanceTo(boardTime_);
   syncBlocks();
+  if (playTimeCounts() != playTimeCounting_ || Clock::monotonic() - lastTime >= 1) updatePlayTime();
 }
 
 void GameCore::onEnable() {
@@ -95,6 +98,8 @@ void GameCore::onDisable() {
 }
 
 void GameCore::onDestroy() {
+  // The engine destroys the scene last when the application quits.
+  if (MainLoop::quitRequested()) onApplicationQuit();
   onDisable();
   if (rules_) rules_->timeline().clear();
   if (m_instance == this) m_instance = nullptr;

@@ -2,6 +2,7 @@
 // The board object of the "Game" scene: it runs the board rules on frame time, lays the
 // board out for the screen, turns pointer events into lane choices and draws the blocks.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/board_hooks.h"
@@ -60,12 +61,33 @@ class GameCore : public Component, public BoardView {
   Text* scoreText = nullptr;           // provisional score line until the game HUD arrives
   Text* gameOverText = nullptr;  // provisional game-over notice
 
+  // ---- Saved game and play time ----
+  // Writes the game into the profile's saved game and stores the profile (uploading it with
+  // saveOnServer, which also pauses the current block for tap-to-continue). Nothing while the
+  // game is over or a new game waits for its starting block.
+  void saveGame(bool saveOnServer);
+  // Rebuilds the stored game when the board starts. False without one, or when the record is
+  // broken: it is then discarded and a new game follows.
+  bool loadGame();
+  // Puts the stored cells on the board, row by row (index = row x 5 + lane).
+  void generateBoard(const std::vector<int>& blocksList);
+  // Adds the monotonic time since lastTime while the game counts (not over, not in the
+  // background) and moves lastTime to now. Runs each second and at every change of counting.
+  void updatePlayTime();
+  // The application quits: a finished game's save is deleted, a game in play is saved.
+  void onApplicationQuit();
+
+  double time = 0;      // seconds of play of the current game
+  double lastTime = 0;  // the monotonic reference of the count
+  bool isGamePaused = false;  // the application is in the background
+
   void awake() override;
   void start() override;
   void update() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  void onApplicationPause(bool paused) override;
 
   // BoardView.
   void setLaneHighlight(int lane, bool on) override;
@@ -78,12 +100,15 @@ class GameCore : public Component, public BoardView {
   void syncBlocks();
   Vec2 toLanes(Vec2 canvas) const;
   bool animating() const;
+  bool playTimeCounts() const;
+  void discardSavedGame(const std::string& message);
 
   std::unique_ptr<ProvisionalHooks> provisionalHooks_;
   BoardHooks* hooks_ = nullptr;
   Mt19937Random random_;
   std::unique_ptr<GameCoreRules> rules_;
   double boardTime_ = 0;
+  bool playTimeCounting_ = false;
   std::vector<ProvisionalBlockView*> views_;
   std::vector<int> drawOrders_;
   EventBusManager::ListenerId themeListener_ = 0;

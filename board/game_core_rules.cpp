@@ -184,7 +184,7 @@ void GameCoreRules::start() {
     isGameStarted = true;
     hooks_.tutorialSetup();
     generateNewBlock();
-  } else if (hooks_.loadGame(*this)) {
+  } else if (savedGameLoader && savedGameLoader()) {
     hooks_.onSavedGameLoaded(*this);
   } else {
     startNewGame();

@@ -194,6 +194,8 @@ class GameCoreRules {
   float boardScale = 1;
   // Maps rectangles of the lanes' space to the canvas for the hooks (identity when unset).
   std::function<Rect(Rect)> lanesToWorld;
+  // Restores a stored game at the start; true when one was restored (unset: never).
+  std::function<bool()> savedGameLoader;
 
   int winMin = 1;
   int winMax = 6;

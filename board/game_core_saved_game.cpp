@@ -1,0 +1,132 @@
+// The saved game, the play-time count and the board's background and quit handling.
+#include <algorithm>
+#include <memory>
+
+#include "board/game_core.h"
+#include "board/saved_game.h"
+#include "core/app_manager.h"
+#include "core/constants.h"
+#include "core/data/user_profile.h"
+#include "core/globals.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace tf {
+
+void GameCore::saveGame(bool saveOnServer) {
+  if (!rules_) return;
+  GameCoreRules& r = *rules_;
+  if (r.gameOver || r.waitingForNewBlockSelection) return;
+  const BlockState* current = r.block(r.newBlock);
+  if (!current) {
+    log::warning("Game not saved: there is no current block");
+    return;
+  }
+  // The profile is replaced by a fresh copy while it is stored: hold on to this one.
+  std::shared_ptr<UserProfile> profile = Globals::userProfile;
+  if (!profile) {
+    log::error("Game not saved: there is no player profile");
+    return;
+  }
+  updatePlayTime();
+  SavedGame g;
+  for (int row = 0; row < GameCoreRules::kRows; ++row) {
+    for (int lane = 0; lane < GameCoreRules::kCols; ++lane) g.blocksList.push_back(r.cellExp(row, lane));
+  }
+  const BlockState* next = r.block(r.secondBlock);
+  g.secondBlockExp = next ? next->ValueExp : 0;
+  g.newBlockExp = current->ValueExp;
+  g.winMin = r.winMin;
+  g.winMax = r.winMax;
+  g.maxBlockExp = r.maxBlockExp;
+  g.time = time;
+  profile->savedGame = g.toText();
+  AppManager::instance().updateUserProfile(*profile, saveOnServer);
+  if (saveOnServer) r.pauseAnimationOfCurrentActiveBlock();
+  log::info("Game Saved ------------------------------");
+}
+
+bool GameCore::loadGame() {
+  if (!rules_) return false;
+  GameCoreRules& r = *rules_;
+  time = 0;
+  r.TapToContinue = true;
+  std::shared_ptr<UserProfile> profile = Globals::userProfile;
+  if (!profile || profile->savedGame.empty()) {
+    log::info("Saved key does not exist");
+    return false;
+  }
+  // The whole record is checked before the board is touched, so a broken one leaves it empty.
+  std::string error;
+  std::optional<SavedGame> g = SavedGame::fromText(profile->savedGame, error);
+  if (!g) {
+    discardSavedGame(error);
+    return false;
+  }
+  generateBoard(g->blocksList);
+  r.generateNewBlock_2(g->newBlockExp);
+  r.winMin = g->winMin;
+  r.winMax = g->winMax;
+  bool nextInWindow = g->secondBlockExp >= r.winMin && g->secondBlockExp <= r.winMax;
+  r.generateSecondBlock(nextInWindow ? g->secondBlockExp : r.winMin);
+  r.updateMaxBlockExp(g->maxBlockExp);
+  time = g->time;
+  r.removeEliminatedBlocks(r.winMin - 1, [&r] { r.onEliminationCompletion(); });
+  return true;
+}
+
+void GameCore::discardSavedGame(const std::string& message) {
+  hooks_->logAnalyticsEvent("LGE", false);
+  log::error("Exception in loading Saved Game: " + message);
+  // No stack trace in this build: the dialog names the operation that failed instead.
+  if (rules_->isDeveloperUser()) hooks_->pushInfoDialog("Load Game Exception", message + "\r\nat GameCore::loadGame");
+  std::shared_ptr<UserProfile> profile = Globals::userProfile;
+  if (!profile) return;
+  profile->savedGame.clear();
+  AppManager::instance().updateUserProfile(*profile, true);
+}
+
+void GameCore::generateBoard(const std::vector<int>& blocksList) {
+  GameCoreRules& r = *rules_;
+  const int count = std::min<int>(static_cast<int>(blocksList.size()), GameCoreRules::kRows * GameCoreRules::kCols);
+  for (int i = 0; i < count; ++i) {
+    int e = blocksList[i];
+    if (e == 0) continue;
+    int row = i / GameCoreRules::kCols;
+    int lane = i % GameCoreRules::kCols;
+    r.generateBlockAt(e, row, lane);
+    BlockRef b = r.cell(row, lane);
+    r.EnqueueChangedBlock(b);
+    if (e == Constants::infinityExp) r.view().setupStarsOnInit(b);
+    r.checkAndShowStarsOnMaxBlock(b);
+  }
+}
+
+bool GameCore::playTimeCounts() const { return rules_ && !rules_->gameOver && !isGamePaused; }
+
+void GameCore::updatePlayTime() {
+  double now = Clock::monotonic();
+  if (playTimeCounting_) time += std::max(0.0, now - lastTime);
+  lastTime = now;
+  playTimeCounting_ = playTimeCounts();
+}
+
+void GameCore::onApplicationPause(bool paused) {
+  if (!rules_) return;
+  // Play time runs up to this moment and not while the application is away.
+  updatePlayTime();
+  isGamePaused = paused;
+  updatePlayTime();
+  if (paused) saveGame(false);
+}
+
+void GameCore::onApplicationQuit() {
+  if (!rules_) return;
+  if (rules_->gameOver) {
+    hooks_->deleteSavedGame();
+  } else {
+    saveGame(false);
+  }
+}
+
+}  // namespace tf
