@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "board/game_board_scene.h"
 #include "core/event_bus_manager.h"
 #include "core/memory_manager.h"
 #include "core/native_event_manager.h"
@@ -13,6 +12,7 @@
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "session/game_hud_scene.h"
 #include "ui/screens_manager.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/ui_platform.h"
@@ -120,7 +120,7 @@ void buildHome(Node& root) {
 
 void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
-  World::registerScene("Game", 1, buildGameBoard);
+  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root); });
   World::registerScene("Home", 2, buildHome);
 }
 
