@@ -348,12 +348,8 @@ void AppManager::ingestConfigs(const json& payload) {
       Globals::ServerDateTime = Clock::wallNow() + std::chrono::duration_cast<Clock::WallTime::duration>(
                                                        std::chrono::duration<double>(serverNow->secondsSince(DateTime::now())));
     }
-    if (row.type >= kDailyRewardMonthFloor && onDailyRewardMonthRow) {
-      try {
-        onDailyRewardMonthRow(row);
-      } catch (const std::exception& e) {
-        log::error("Daily-reward month row " + std::to_string(row.type) + " failed: " + e.what());
-      }
+    if (row.type >= kDailyRewardMonthFloor) {
+      HandleDailyRewardResponseFromCloud(row);
     }
   }
 }

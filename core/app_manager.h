@@ -3,14 +3,18 @@
 // adds its own section (and its members) to this one class.
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/callbacks.h"
+#include "core/data/records.h"
 #include "core/net/request_form.h"
+#include "core/reward_def.h"
 
 namespace tf {
 
@@ -67,10 +71,80 @@ class AppManager {
   // Runs the active shipped statements in sqlOrder (as text); a failing one is logged.
   void runSqls();
 
-  // Set by the owners of those rules: the daily-reward month rows of a download, and the
-  // geolocation request of the scheduler.
-  std::function<void(const FeaturesConfig& monthRow)> onDailyRewardMonthRow;
+  // Set by the owner of that rule: the geolocation request of the scheduler.
   std::function<void()> onIPLocationRetry;
+
+  // ---- Player economy ------------------------------------------------------------------
+  // Every change of the diamond balance (the profile's stars) and of the power-up counters
+  // goes through these and ends in updateUserProfile. Debits never take the balance below
+  // zero: they refuse and answer false.
+
+  static constexpr int PowerUpHammer = 100;
+  static constexpr int PowerUpSwap = 200;
+  static constexpr int PowerUpUndo = 300;
+
+  // Base price plus the increment per exponent above 10, capped at 5000; 100 for other types.
+  int getPowerUpCost(int maxExp, int powerUpType);
+  // Pays for a power-up: counter, spend events, debit, throttled save. A cost of 0 or less
+  // changes nothing; false when the balance is below the cost or there is no profile.
+  bool PowerUpUsed(int cost, int powerUpType, bool atGameEnd);
+  // Pays for a head-start block of exponent exp and counts that exponent's first milestone
+  // offer as made; false as PowerUpUsed.
+  bool StartUpPowerUpUsed(int cost, int exp);
+
+  // The configured reward of a type (row 105) with hints raised by the current exponent above
+  // 8 and the message rewritten; nullopt when none is configured.
+  std::optional<RewardDef> getReward(int type);
+  // getReward, then credits hints.
+  std::optional<RewardDef> giveReward(int type);
+
+  // The active milestone of the exponent when it may be offered now.
+  std::optional<MilestoneDef> getMileStoneDef(int exp);
+  // Books an offered milestone: the reward of a first offer, the debit of a later one taken.
+  // false (nothing booked) when a later offer taken costs more than the balance.
+  bool MileStoneOffered(MilestoneDef msd, bool isAvailed);
+
+  // A new highest exponent in the current game; the caller saves the profile.
+  void NewBlockUnlocked(int newExp);
+  // Ends a game: save and upload, milestones reset, session counted, game-end event.
+  void GameOver(int playTime, bool isGameReset);
+  void deleteSavedGame();
+  // The base parameters of attribution events; empty (logged) when there is no profile.
+  std::map<std::string, std::string> createAFEvent();
+
+  // Daily reward.
+  bool isNewDailyRewardAvailable(bool forPopup);
+  bool doShowDRFromBG();
+  void drAvail();
+  void giveCurrency(int qty);
+
+  // Daily gifts.
+  std::vector<DailyGift> getDailyGifts();
+  bool isDailyGiftsAvailable();
+  bool doShowDailyGiftsFromBG();
+  void availDailyGift(const DailyGift& dailyGift);
+
+  // Fortune wheel.
+  bool isWheelAvailable();
+  void availWheelReward(int rewardQty);
+
+  // Server gift: the callbacks get (100, int) or (-100, nothing); a negative pending quantity
+  // is logged and reported as 0.
+  void getGiftFromCloud(CallBackDelegate callBackMethod);
+  void AvailGift(CallBackDelegate callBackMethod);
+  // 1 makes the player ad-free, a positive quantity adds diamonds; a negative one is refused.
+  void giveGift(int giftQty);
+
+  // Stores the daily-reward month of a configuration row (type 201600 and up); never throws.
+  void HandleDailyRewardResponseFromCloud(const FeaturesConfig& fc);
+
+  // The draw of the daily-gift amounts (a randomly seeded one unless a test installs its own).
+  std::shared_ptr<GiftDraw> giftDraw;
+  // Installed by the ad rules: whether a rewarded video may be offered now. Until then the ad
+  // kit's own answer.
+  std::function<bool()> rewardedVideoCheck;
+  // Installed by the session rules: closes and restarts the session at a game end.
+  std::function<void()> onLevelComplete;
 
  private:
   AppManager();

@@ -27,7 +27,8 @@ void BlockingScreen::showBlockScreen() {
 }
 
 void BlockingScreen::onBtnOk() {
-  UiPlatform::open(Constants::storeUrl());
+  // The desktop game's store page (storeUrl() is the Android one).
+  UiPlatform::open(Constants::setting("storePageUrl"));
   UiPlatform::quitGame();
 }
 

@@ -139,8 +139,8 @@ ScreenPrefab ChoiceDialogSmallTwoBtns::prefab() {
     msg->setLineSpacing(10);
     auto close = layout::button(panel, "CloseBtn", {kPanelWidth / 2 - 70, 340}, {100, 100},
                                 UiSprite::Btn_Close, "\u2715", 50);
-    auto b1 = layout::button(panel, "Btn1", {-215, -290}, {380, 140}, UiSprite::Btn_Type_Small, "", 48);
-    auto b2 = layout::button(panel, "Btn2", {215, -290}, {380, 140}, UiSprite::Btn_Type_Small, "", 48);
+    auto b1 = layout::button(panel, "Btn1", {-200, -290}, {340, 144}, UiSprite::Btn_Type_Small, "", 48);
+    auto b2 = layout::button(panel, "Btn2", {200, -290}, {340, 144}, UiSprite::Btn_Type_Small, "", 48);
 
     Parts parts;
     parts.titleText = title;

@@ -147,9 +147,9 @@ ScreenPrefab InputDialogSmall::prefab() {
 
     Text* error = layout::text(boxNode, "ErrorText", {0, -55}, {800, 90}, 36, false);
     error->setColor(Color::rgba8(230, 70, 60));
-    auto cancel = layout::button(boxNode, "CancelBtn", {-205, -240}, {360, 140}, UiSprite::Btn_Type_Small,
+    auto cancel = layout::button(boxNode, "CancelBtn", {-200, -240}, {340, 144}, UiSprite::Btn_Type_Small,
                                  Texts::ButtonsTexts::cancel, 50);
-    auto save = layout::button(boxNode, "SaveBtn", {205, -240}, {360, 140}, UiSprite::Btn_Type_Small,
+    auto save = layout::button(boxNode, "SaveBtn", {200, -240}, {340, 144}, UiSprite::Btn_Type_Small,
                                Texts::ButtonsTexts::save, 50);
 
     Parts parts;

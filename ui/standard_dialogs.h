@@ -9,4 +9,8 @@ namespace tf {
 
 std::vector<ScreenTemplate> standardDialogTemplates();
 
+// A scene's manager settings with the standard dialogs, the given rows of the scene's own
+// screens and the blocking screen.
+ScreensSettings standardScreensSettings(std::vector<ScreenTemplate> sceneScreens = {});
+
 }  // namespace tf

@@ -3,6 +3,7 @@
 #include "core/constants.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
+#include "core/sound/sound_controller.h"
 #include "platform/input.h"
 #include "platform/main_loop.h"
 #include "platform/screen.h"
@@ -27,7 +28,11 @@ Vec2 UiPlatform::display() {
 }
 
 void UiPlatform::click() {
-  if (playClickEffects) playClickEffects();
+  if (playClickEffects) {
+    playClickEffects();
+  } else {
+    SoundController::playClickEffects();
+  }
 }
 
 bool UiPlatform::adsEnabled() {

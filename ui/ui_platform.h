@@ -1,8 +1,9 @@
 #pragma once
 // What the screens need from the device and from the layers above them, as replaceable
 // functions. Left empty, the back key, display size, opening an address and quitting are
-// the engine's, and ads are on when the player's profile says so (isAddFree -100); the ad
-// layer above installs the banner calls. Tests script any of them.
+// the engine's, the click is the sound controller's, and ads are on when the player's
+// profile says so (isAddFree -100); the ad layer above installs the banner calls. Tests
+// script any of them.
 #include <functional>
 #include <string>
 

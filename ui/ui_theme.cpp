@@ -1,6 +1,8 @@
 #include "ui/ui_theme.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files.h"
 #include "platform/ui_image.h"
@@ -72,20 +74,27 @@ bool UiTheme::hasArt(UiSprite kind) { return !artName(kind).empty(); }
 std::string UiTheme::artName(UiSprite kind) {
   if (!themeLoaded()) return "";
   std::string sprite = ThemeManager::getSprite(static_cast<Sprite_Type>(kind));
-  if (sprite.empty() || !Files::assetPath("sprites/" + sprite + ".png")) return "";
+  const auto file = Files::assetPath("sprites/" + sprite + ".png");
+  std::error_code ec;
+  if (sprite.empty() || !file || !std::filesystem::exists(*file, ec)) return "";
   return sprite;
 }
 
 void UiTheme::applySprite(Image* image, UiSprite kind) {
   if (!image) return;
   if (std::string sprite = artName(kind); !sprite.empty()) {
-    // Rounded panels and pill buttons keep their corners when stretched.
+    // The panel and the wide button keep their corners when stretched; the rest are drawn near
+    // their own shape.
     Image::Borders borders;
     switch (kind) {
-      case UiSprite::DialogBG: borders = {48, 48, 48, 48}; break;
-      case UiSprite::Btn_Type_Main: borders = {70, 0, 70, 0}; break;
-      case UiSprite::Btn_Type_Small: borders = {55, 0, 55, 0}; break;
-      default: break;
+      case UiSprite::DialogBG:
+        borders = {48, 48, 48, 48};
+        break;
+      case UiSprite::Btn_Type_Main:
+        borders = {70, 0, 70, 0};
+        break;
+      default:
+        break;
     }
     image->setSprite(std::move(sprite));
     image->setSliceBorders(borders);
@@ -97,12 +106,28 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
   const char* color = look.gameBg;
   float radius = 0;
   switch (kind) {
-    case UiSprite::GameBG: color = look.gameBg; break;
-    case UiSprite::DialogBG: color = look.dialogBg; radius = 48; break;
-    case UiSprite::TopBanner: color = look.topBanner; break;
-    case UiSprite::Btn_Type_Main: color = look.mainBtn; radius = 40; break;
-    case UiSprite::Btn_Type_Small: color = look.smallBtn; radius = 36; break;
-    case UiSprite::Btn_Close: color = look.closeBtn; radius = 50; break;
+    case UiSprite::GameBG:
+      color = look.gameBg;
+      break;
+    case UiSprite::DialogBG:
+      color = look.dialogBg;
+      radius = 48;
+      break;
+    case UiSprite::TopBanner:
+      color = look.topBanner;
+      break;
+    case UiSprite::Btn_Type_Main:
+      color = look.mainBtn;
+      radius = 40;
+      break;
+    case UiSprite::Btn_Type_Small:
+      color = look.smallBtn;
+      radius = 36;
+      break;
+    case UiSprite::Btn_Close:
+      color = look.closeBtn;
+      radius = 50;
+      break;
   }
   image->setSprite("");
   image->setSliceBorders({});

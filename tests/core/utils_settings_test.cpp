@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/net/reachability.h"
 #include "platform/prefs.h"
+#include "ui/theme/theme_manager.h"
 
 namespace tf {
 namespace {
@@ -21,7 +22,7 @@ class SettingsTest : public ::testing::Test {
   }
   void TearDown() override {
     log::setSink(nullptr);
-    Utillites::setThemeLoader(nullptr);
+    ThemeManager::installHooks();  // the real theme reload again
     Prefs::openInMemory();
     Globals::resetAll();
   }

@@ -1,17 +1,20 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 and a free port, for tests. A test scripts the replies:
 // a status and body, a reply that never comes, or one cut short after part of its body.
-// A few worker threads serve the connections; the rest wait in the accept queue, so many requests
-// can be in flight at once without crowding the process with threads.
-#include <atomic>
+// Built on cpp-httplib; requests are recorded with their raw bodies (a multipart body too).
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace httplib {
+class Server;
+}
 
 namespace tf::test {
 
@@ -57,22 +60,16 @@ class LoopbackHttpServer {
   static int closedPort();
 
  private:
-  void acceptLoop();
-  void workLoop();
-  void serve(int fd);
+  LoopbackReply handle(LoopbackRequest request);
 
-  int listenFd_ = -1;
-  int wakePipe_[2] = {-1, -1};
+  std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
-  std::atomic<bool> stopping_{false};
+  bool stopping_ = false;
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
   std::map<std::string, Handler> handlers_;
   std::vector<LoopbackRequest> requests_;
-  std::thread acceptThread_;
-  std::vector<std::thread> workers_;
-  std::vector<int> accepted_;
-  std::condition_variable work_;
+  std::thread thread_;
 };
 
 }  // namespace tf::test

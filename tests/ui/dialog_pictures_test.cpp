@@ -1,12 +1,14 @@
-// Headless pictures of the dialogs and the loader over a plain scene, in the Dark and White
+// Headless pictures of the dialogs and the loader over the game board, in the Dark and White
 // themes: saved as PNG files beside the build for a person to look at, and probed for a
 // blank or misplaced screen.
 #include <filesystem>
 #include <string>
 
+#include "board/board_layout.h"
+#include "board/game_board_scene.h"
+#include "core/event_bus_manager.h"
 #include "core/globals.h"
-#include "platform/files.h"
-#include "platform/image_codec.h"
+#include "platform/screen.h"
 #include "platform/text_input.h"
 #include "platform/ui_image.h"
 #include "screen_fixture.h"
@@ -23,42 +25,12 @@ namespace {
 
 using Pixel = Renderer::Pixel;
 
-bool near(Pixel p, Color c, int tolerance = 12) {
-  auto close = [&](uint8_t v, float f) { return std::abs(int(v) - int(f * 255 + 0.5f)) <= tolerance; };
-  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+bool same(Pixel a, Pixel b, int tolerance = 12) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
-// What a themed element should look like at a probe point: its plain colour, or, where the
-// theme has art, the art's mean opaque colour under the tint (art has gradients and dots,
-// hence the wider tolerance).
-struct Look {
-  Color color;
-  int tolerance = 12;
-};
-
-bool near(Pixel p, const Look& look) { return near(p, look.color, look.tolerance); }
-
-Color meanOpaqueColour(const std::string& sprite) {
-  auto bytes = Files::readAsset("sprites/" + sprite + ".png");
-  auto image = bytes ? ImageCodec::decode(*bytes) : std::nullopt;
-  double sum[3] = {0, 0, 0};
-  size_t n = 0;
-  if (image) {
-    for (size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
-      if (image->rgba[i + 3] < 250) continue;
-      for (int k = 0; k < 3; ++k) sum[k] += image->rgba[i + k];
-      ++n;
-    }
-  }
-  if (n == 0) return {1, 1, 1, 1};
-  return {float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1};
-}
-
-Color parsed(const char* hex) {
-  Color c;
-  Color::parseHex(hex, c);
-  return c;
-}
+int brightness(Pixel p) { return p.r + p.g + p.b; }
 
 class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInterface<int> {
  protected:
@@ -70,27 +42,18 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
     ASSERT_EQ(ThemeManager::CurrentTheme().themeId, GetParam());
     ScreensSettings s;
     s.screenTemplates = standardDialogTemplates();
-    // A plain scene below the dialogs: a background and five lanes of coloured blocks.
+    // The game board below the dialogs, with a few blocks played.
     manager = loadScene(std::move(s), "Game", 1, [](Node& root) {
-      Image* bg = Node::create("SceneBG", &root)->addComponent<Image>();
-      bg->node()->setSize({1080, 1920});
-      UiTheme::applySprite(bg, UiSprite::GameBG);
-      const char* colours[] = {"259BD1", "EC893B", "E35A88", "55D5B2", "8D6EBC"};
-      for (int lane = 0; lane < 5; ++lane) {
-        Image* l = Node::create("Lane" + std::to_string(lane), &root)->addComponent<Image>();
-        l->node()->setLocalPosition(Vec3{-400.f + 200.f * lane, -100, 0});
-        l->node()->setSize({180, 1200});
-        l->setColor(UiTheme::textColor().withAlpha(0.08f));
-        l->setCornerRadius(20);
-        for (int row = 0; row <= lane % 3; ++row) {
-          Image* b = Node::create("Block", l->node())->addComponent<Image>();
-          b->node()->setLocalPosition(Vec3{0, -510.f + 190.f * row, 0});
-          b->node()->setSize({170, 170});
-          b->setColor(parsed(colours[(lane + row) % 5]));
-          b->setCornerRadius(24);
-        }
-      }
+      Node::create("EventBus", &root)->addComponent<EventBusManager>();
+      buildGameBoard(root);
     });
+    harness->step(30);
+    for (int lane : {0, 0, 2, 3, 3, 4, 1}) {
+      const Vec2 p = harness->get("Lanes").localToWorld(BoardLayout::cellCentre(2, lane));
+      harness->press(p);
+      harness->release(p);
+      advance(1.2);
+    }
     std::filesystem::create_directories(folder());
   }
   static std::string folder() { return std::string(TF_TEST_BINARY_DIR) + "/screenshots"; }
@@ -104,31 +67,58 @@ class DialogPicturesTest : public ScreenFixture, public ::testing::WithParamInte
     EXPECT_TRUE(harness->savePng(file)) << file;
   }
   // Sample a point given in canvas units.
-  Pixel at(float x, float y) { return harness->pixelAt({x, y}); }
-  Look look(UiSprite kind) {
-    Image probe;
-    UiTheme::applySprite(&probe, kind);
-    if (!UiTheme::hasArt(kind)) return {probe.color()};
-    Color art = meanOpaqueColour(UiTheme::artName(kind));
-    Color tint = probe.color();
-    return {{art.r * tint.r, art.g * tint.g, art.b * tint.b, 1}, 48};
+  // Draws a frame and keeps a copy that at() samples; the renderer stops again so the frames
+  // that follow are not drawn.
+  void snap() {
+    harness->render();
+    ASSERT_TRUE(Renderer::readPixels(width_, height_, frame_));
+    Renderer::shutdown();
+  }
+  Pixel at(float x, float y) {
+    const Vec2 p = Screen::toScreen({x, y});
+    const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+    if (px < 0 || py < 0 || px >= width_ || py >= height_) return {};
+    const size_t i = (static_cast<size_t>(py) * width_ + px) * 4;
+    return {frame_[i], frame_[i + 1], frame_[i + 2], frame_[i + 3]};
+  }
+  // Points of a canvas rectangle (centre, size) that stand out from a reference point: the
+  // strokes of a text drawn there.
+  int strokes(Vec2 centre, Vec2 size, Pixel ref) {
+    int n = 0;
+    for (float y = centre.y - size.y / 2; y <= centre.y + size.y / 2; y += 4) {
+      for (float x = centre.x - size.x / 2; x <= centre.x + size.x / 2; x += 4) {
+        if (std::abs(brightness(at(x, y)) - brightness(ref)) > 150) ++n;
+      }
+    }
+    return n;
   }
 
   ScreensManager* manager = nullptr;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> frame_;
 };
 
+// The probes compare parts of the picture with each other, so they hold for plain looks and art alike.
 TEST_P(DialogPicturesTest, InfoDialog) {
+  snap();
+  const Pixel block = at(-400, -610);
   manager->pushScreen(
       ScreenType::InfoDialog,
       InfoData{"GAME SAVED", "Your game was saved.\nYou can go on playing whenever you like.", false, 4, {}});
   advance(1.1);
   save("info_dialog");
-  EXPECT_TRUE(near(at(-300, 300), look(UiSprite::GameBG))) << "the dialog covers the scene";
-  EXPECT_TRUE(near(at(-460, 800), look(UiSprite::TopBanner)));
-  EXPECT_TRUE(near(at(-200, -620), look(UiSprite::Btn_Type_Main)));
+  snap();
+  EXPECT_FALSE(same(at(-400, -610), block)) << "the dialog covers the scene";
+  EXPECT_GT(strokes({0, -620}, {200, 80}, at(-200, -620)), 20) << "the OK caption on its button";
+  EXPECT_GT(strokes({0, 850}, {500, 100}, at(-400, 850)), 40) << "the title in its banner";
+  EXPECT_GT(strokes({0, 80}, {800, 200}, at(-450, 80)), 100) << "the message";
 }
 
 TEST_P(DialogPicturesTest, ChoiceDialog) {
+  snap();
+  const Pixel above = at(0, 700);
   ChoiceDialogSmallTwoBtnsData d{
       "Delete progress",  "All of your progress will be lost.\nDo you want to go on?",
       {"Delete", "Keep"}, {ButtonColor::Red, ButtonColor::Green},
@@ -136,11 +126,10 @@ TEST_P(DialogPicturesTest, ChoiceDialog) {
   manager->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, d);
   advance(1.1);
   save("choice_dialog");
-  EXPECT_TRUE(near(at(0, 150), look(UiSprite::DialogBG))) << "the panel in the middle";
-  EXPECT_TRUE(near(at(-215, -290), look(UiSprite::Btn_Type_Small)));
-  Pixel panel = at(0, 150);
-  EXPECT_FALSE(near(at(0, 700), Color::rgba8(panel.r, panel.g, panel.b)))
-      << "the dimmed scene above it";
+  snap();
+  EXPECT_LT(brightness(at(0, 700)), brightness(above)) << "the scene is dimmed around the panel";
+  EXPECT_FALSE(same(at(0, 150), at(0, 700))) << "the panel in the middle";
+  EXPECT_FALSE(same(at(-280, -290), at(0, 150))) << "a button on the panel";
 }
 
 TEST_P(DialogPicturesTest, InputDialog) {
@@ -152,16 +141,19 @@ TEST_P(DialogPicturesTest, InputDialog) {
   manager->screenObject(ScreenType::InputDialogSmall)->getComponent<InputDialogSmall>()->onBtnOkClick();
   advance(0.6);
   save("input_dialog");
-  EXPECT_TRUE(near(at(0, 250 + 60), look(UiSprite::DialogBG)));
-  EXPECT_TRUE(near(at(205, -240), look(UiSprite::Btn_Type_Small)));
+  snap();
+  EXPECT_FALSE(same(at(0, 330), at(0, 700))) << "the panel in the middle";
+  EXPECT_FALSE(same(at(-300, 70), at(0, 330))) << "the field on the panel";
+  EXPECT_FALSE(same(at(120, -240), at(0, 330))) << "the save button on the panel";
 }
 
 TEST_P(DialogPicturesTest, Loader) {
   manager->pushScreen(ScreenType::Loader, LoaderData{});
-  advance(1.2);
+  advance(1.5);
   save("loader");
-  EXPECT_TRUE(near(at(-300, -500), look(UiSprite::GameBG)));
-  EXPECT_TRUE(near(at(-460, 800), look(UiSprite::TopBanner)));
+  snap();
+  EXPECT_FALSE(same(at(195, 0), at(195, -300))) << "a dot over the background";
+  EXPECT_GT(strokes({0, 850}, {400, 100}, at(-400, 850)), 40) << "the title in its banner";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogPicturesTest, ::testing::Values(701, 704),

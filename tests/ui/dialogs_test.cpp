@@ -22,9 +22,7 @@ class DialogsTest : public ScreenFixture {
     open();
   }
   void open() {
-    ScreensSettings s;
-    s.screenTemplates = standardDialogTemplates();
-    manager = loadScene(std::move(s));
+    manager = loadScene(standardScreensSettings());
     UiPlatform::playClickEffects = [this] { ++clicks; };
   }
   Node* part(ScreenType type, const std::string& name) {

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/texts.h"
 #include "platform/prefs.h"
+#include "platform/settings.h"
 #include "platform/ui_text.h"
 #include "screen_fixture.h"
 #include "ui/blocking_screen.h"
@@ -293,6 +294,20 @@ TEST_F(ScreensManagerTest, PlacedScreensAreRecognisedByClassName) {
   EXPECT_NE(obj(ScreenType::LeaderBoard), placedBoard) << "made from its template instead";
 }
 
+TEST_F(ScreensManagerTest, TopTrimMovesTheTopEdgeBelowTheParentsTop) {
+  ScreensSettings s = standardSettings();
+  s.isSetScreenSize = true;
+  manager = loadScene(std::move(s), "Home", 2);
+  push(A);
+  obj(A)->setSize({1080, 1920});  // a screen that fills its parent
+  obj(A)->setPivot({0.5f, 0.5f});
+  push(A);
+  push(A);  // trimming again changes nothing
+  const Rect r = obj(A)->localRect();
+  EXPECT_FLOAT_EQ(r.y, -960) << "bottom edge kept";
+  EXPECT_FLOAT_EQ(r.y + r.h, 960 - 75);
+}
+
 TEST_F(ScreensManagerTest, OffScreenPositionFollowsTheDisplayWidth) {
   for (auto [width, expected] : {std::pair{720.f, 1800.f}, {1080.f, 1200.f}, {1440.f, 1600.f}}) {
     UiPlatform::displaySize = [w = width] { return Vec2{w, w * 16 / 9}; };
@@ -339,6 +354,8 @@ class BlockingScreenTest : public ScreenFixture {};
 
 TEST_F(BlockingScreenTest, BlockingScreenComesBackAtEveryStartAndStopsTheManager) {
   const std::string prefsFile = harness->dataDir().str() + "/prefs.json";
+  tf::Settings::load(std::string(TF_SOURCE_ASSETS) + "/settings.json",
+                     harness->dataDir().path() / "none.json");
   Prefs::open(prefsFile);
   int quits = 0;
   std::string opened;
@@ -364,7 +381,8 @@ TEST_F(BlockingScreenTest, BlockingScreenComesBackAtEveryStartAndStopsTheManager
   manager->pushScreen(A, std::any(std::function<void()>()));
   EXPECT_EQ(manager->stackCount(), 0) << "nothing but the OK button reacts";
   harness->tap("OkBtn");
-  EXPECT_EQ(opened, Constants::storeUrl());
+  EXPECT_EQ(opened, tf::Settings::text("storePageUrl"));
+  EXPECT_FALSE(opened.empty());
   EXPECT_EQ(quits, 1);
 }
 

@@ -52,8 +52,12 @@ std::vector<std::string> defaultJewelSprites() {
   return out;
 }
 
+// The slot of a theme id; before any theme is loaded (id 0) the default theme's, quietly.
 int clampSlot(int themeId) {
   int slot = themeId - ThemeManager::baseThemeId;
+  if (themeId == 0) {
+    return ThemeManager::defaultThemeId - ThemeManager::baseThemeId;
+  }
   if (slot < 0 || slot >= kThemeCount) {
     log::error("No theme " + std::to_string(themeId) + "; using " + std::to_string(ThemeManager::baseThemeId));
     return 0;

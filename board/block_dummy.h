@@ -1,0 +1,32 @@
+#pragma once
+// A value shown in a theme's block look, without any board behaviour: dialogs, help
+// screens, the share image and the theme previews use it.
+#include "board/block_looks.h"
+#include "platform/node.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
+
+namespace tf {
+
+class BlockDummy : public Component {
+ public:
+  // Builds a dummy block (background, overlays, infinity sign, value text) under parent.
+  static BlockDummy* create(Node* parent, float size = 185);
+
+  Image* bgImage = nullptr;
+  Image* overlay1 = nullptr;
+  Image* overlay2 = nullptr;
+  Text* valueText = nullptr;
+  Image* InfinityImg = nullptr;
+  double Value = 2;
+  int ValueExp = 1;
+
+  void Set(int exp);
+  void Set(int exp, const BlockLook& blockTheme, bool hideText);
+  void Set(int exp, const BlockLook& blockTheme, int themeId, bool hideText);
+
+ private:
+  void applyLook(int exp, const BlockLook& look, const std::string& bgSprite, bool hideText);
+};
+
+}  // namespace tf
