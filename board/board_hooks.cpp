@@ -1,10 +1,7 @@
 #include "board/board_hooks.h"
 
 #include "board/game_core_rules.h"
-#include "core/app_manager.h"
-#include "core/data/user_profile.h"
 #include "core/event_bus_manager.h"
-#include "core/globals.h"
 #include "platform/log.h"
 
 namespace tf {
@@ -15,14 +12,6 @@ void BoardHooks::OnExpWindowUpdate(GameCoreRules& board, int, int) { board.onWin
 
 void BoardHooks::publishInputsEvent(bool enabled) {
   EventBusManager::publishEvent(enabled ? EvtType::OnInputsEnabled : EvtType::OnInputsDisabled);
-}
-
-void BoardHooks::deleteSavedGame() {
-  std::shared_ptr<UserProfile> profile = Globals::userProfile;
-  if (!profile) return;
-  log::warning("Deleting Game");
-  profile->savedGame.clear();
-  AppManager::instance().updateUserProfile(*profile, true);
 }
 
 void BoardHooks::pushInfoDialog(const std::string& title, const std::string& text) {

@@ -36,9 +36,6 @@ class BoardHooks {
   // Ends in onNewBlockSelectionAtStartup; by default with the first offered exponent, 1.
   virtual void onNewGameStart(GameCoreRules& board);
 
-  // Saved game. Clears the game in progress from the profile (the default only empties the
-  // saved game and stores the profile with its upload).
-  virtual void deleteSavedGame();
   // A message dialog with one OK button, shown through the screen manager (by default only logged).
   virtual void pushInfoDialog(const std::string& title, const std::string& text);
 

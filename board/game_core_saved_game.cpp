@@ -123,7 +123,7 @@ void GameCore::onApplicationPause(bool paused) {
 void GameCore::onApplicationQuit() {
   if (!rules_) return;
   if (rules_->gameOver) {
-    hooks_->deleteSavedGame();
+    AppManager::instance().deleteSavedGame();
   } else {
     saveGame(false);
   }

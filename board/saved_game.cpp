@@ -88,9 +88,9 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, std::strin
     }
     g.blocksList.push_back(*v);
   }
-  if (!member("newBlockExp", 1, top, false, g.newBlockExp) || !member("secondBlockExp", 1, top, true, g.secondBlockExp) ||
-      !member("winMin", 1, top - 5, false, g.winMin) || !member("winMax", 6, top, false, g.winMax) ||
-      !member("maxBlockExp", 1, top, false, g.maxBlockExp)) {
+  if (!member("newBlockExp", 1, top, false, g.newBlockExp) ||
+      !member("secondBlockExp", 1, top, true, g.secondBlockExp) || !member("winMin", 1, top - 5, false, g.winMin) ||
+      !member("winMax", 6, top, false, g.winMax) || !member("maxBlockExp", 1, top, false, g.maxBlockExp)) {
     return std::nullopt;
   }
   if (g.winMax != g.winMin + 5) {
@@ -99,7 +99,8 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, std::strin
   }
   auto t = j.find("time");
   if (t == j.end() || !t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() < 0) {
-    error = "the play time is not a finite number of seconds: " + (t == j.end() ? std::string("missing") : t->dump());
+    error = "the play time is not a finite, non-negative number of seconds: " +
+            (t == j.end() ? std::string("missing") : t->dump());
     return std::nullopt;
   }
   g.time = t->get<double>();

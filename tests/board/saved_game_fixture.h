@@ -37,7 +37,6 @@ class SavedGameHooks : public RecordingHooks {
   bool holdStart = false;  // the starting-block choice stays open
   std::vector<int> maxUpdates;
   std::vector<std::pair<std::string, std::string>> infoDialogs;
-  int deletes = 0;
   int loaded = 0;
 
   void onNewGameStart(GameCoreRules& b) override {
@@ -47,10 +46,6 @@ class SavedGameHooks : public RecordingHooks {
   void onSavedGameLoaded(GameCoreRules&) override { ++loaded; }
   void pushInfoDialog(const std::string& title, const std::string& text) override {
     infoDialogs.emplace_back(title, text);
-  }
-  void deleteSavedGame() override {
-    ++deletes;
-    BoardHooks::deleteSavedGame();
   }
 };
 

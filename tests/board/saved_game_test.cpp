@@ -212,7 +212,7 @@ TEST_F(SavedGameTest, QuittingDuringAGameSavesIt) {
   auto g = SavedGame::fromText(storedSavedGame(), error);
   ASSERT_TRUE(g) << error;
   EXPECT_EQ(g->blocksList, board);
-  EXPECT_EQ(hooks.deletes, 0);
+  EXPECT_FALSE(logged(lines, "Deleting Game"));
 }
 
 TEST_F(SavedGameTest, QuittingAfterGameOverDeletesTheSave) {
@@ -222,7 +222,7 @@ TEST_F(SavedGameTest, QuittingAfterGameOverDeletesTheSave) {
   ASSERT_TRUE(rules().gameOver);
   ASSERT_EQ(storedSavedGame(), g.toText());
   quit();
-  EXPECT_EQ(hooks.deletes, 1);
+  EXPECT_TRUE(logged(lines, "Deleting Game"));
   EXPECT_EQ(storedSavedGame(), "");
 }
 
