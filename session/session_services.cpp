@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/game_core.h"
 #include "core/app_manager.h"
 #include "core/data/database_manager.h"
 #include "core/data/user_profile.h"
@@ -104,9 +105,18 @@ bool LocalSessionServices::isDeveloper() { return UIGlobals::isDeveloperUser; }
 
 std::string LocalSessionServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
 
-void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) { storeProfile(onServer); }
+void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) {
+  if (GameCore* core = GameCore::Instance()) {
+    core->saveGame(onServer);
+  } else {
+    storeProfile(onServer);
+  }
+}
 
-double LocalSessionServices::playTime(GameCoreRules*) { return 0; }
+double LocalSessionServices::playTime(GameCoreRules*) {
+  GameCore* core = GameCore::Instance();
+  return core ? core->time : 0;
+}
 
 void LocalSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
   log::info("The board has no power-up " + std::to_string(powerUpType) + " yet");
