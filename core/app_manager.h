@@ -74,6 +74,60 @@ class AppManager {
   // Set by the owner of that rule: the geolocation request of the scheduler.
   std::function<void()> onIPLocationRetry;
 
+  // ==== Start-up, lifecycle and sessions ================================================
+
+  // Services of the layers above that start-up starts and the lifecycle tells; each layer
+  // installs its own. One that is not installed yet is skipped with a log line.
+  struct StartupHooks {
+    std::function<void()> initPush;         // the push service
+    std::function<void()> initAds;          // the ad rules and the ad-mediation kit
+    std::function<void()> initAttribution;  // the attribution kit
+    std::function<void()> resetInterstitialOnBG;
+    std::function<void(const std::string& placement)> showInterstitial;
+    std::function<void()> onSocialInit;              // the social kit finished its init
+    std::function<void(bool shown)> onSocialHideGame;  // the social kit's screens cover the game
+  };
+  StartupHooks startupHooks;
+
+  // The start-up callback the social-login chain keeps while it runs.
+  StatusCallBackDelegate statusCallBack;
+
+  // The start-up sequence; reports 100, or -100 when a step threw, before it returns. Safe to
+  // run again (after a login or logout): the services it starts start once per run.
+  void appStartUp(StatusCallBackDelegate statusCallBack);
+  void CreatePreferenceKeys();
+  void setupUserProfile();
+  void setupLocalConfigs();
+  void RegisterForPushNotifications();
+  void setupRemoteConfigs();
+  // Sends the device facts (action 1071).
+  void syncSystemInfoToCloud();
+
+  void userSessionStarts();
+  void syncUserSession();
+  void syncUserSessionOnLevelComplete();
+
+  // Asks the address of configuration row 70 for the player's country.
+  void getIPLocation();
+  void getIPLocationCallback(const HttpResponse& response);
+
+  bool isDeveloper();
+  void currentScene(const std::string& sceneName);
+
+  // What the first use of the facade does: engine logging off, the database upgraded, the
+  // scheduler's geolocation retry and the game end's session restart pointed here. Runs once
+  // per instance.
+  void onFirstUse();
+
+ private:
+  bool firstUseDone_ = false;
+  bool pushStarted_ = false;
+  bool adsStarted_ = false;
+  bool attributionStarted_ = false;
+
+ public:
+  // ==== End of start-up, lifecycle and sessions =========================================
+
   // ---- Player economy ------------------------------------------------------------------
   // Every change of the diamond balance (the profile's stars) and of the power-up counters
   // goes through these and ends in updateUserProfile. Debits never take the balance below

@@ -1,0 +1,57 @@
+// The game as it starts for a player, plus "--quit-on-scene NAME": once the first frame of that
+// scene has been drawn, print "FRAME_DRAWN <monotonic seconds>" and quit. Used by measure.py.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_scenes.h"
+#include "platform/app.h"
+#include "platform/main_loop.h"
+#include "platform/scene.h"
+#include "platform/services/services.h"
+#include "platform/time.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string quitScene;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--quit-on-scene") {
+      quitScene = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+      break;
+    }
+  }
+  tf::AppOptions options;
+  std::string message;
+  if (auto code = tf::App::parseArgs(args, options, message)) {
+    std::fputs(message.c_str(), *code == 0 ? stdout : stderr);
+    return *code;
+  }
+  if (!tf::App::init(options)) {
+    tf::App::shutdown();
+    return 1;
+  }
+  tf::Services::startForGame();
+  tf::registerGameScenes();
+  if (!quitScene.empty()) {
+    // A frame in that scene: it is drawn after its late update; the next frame reports it.
+    auto drawing = std::make_shared<bool>(false);
+    tf::World::addHook(tf::World::Phase::BeforeUpdate, [drawing] {
+      if (*drawing && !tf::MainLoop::quitRequested()) {
+        std::printf("FRAME_DRAWN %.6f\n", tf::Clock::monotonic());
+        std::fflush(stdout);
+        tf::MainLoop::requestQuit();
+      }
+    });
+    tf::World::addHook(tf::World::Phase::AfterLateUpdate, [drawing, quitScene] {
+      if (tf::World::activeSceneName() == quitScene) {
+        *drawing = true;
+        tf::MainLoop::keepAwake();
+      }
+    });
+  }
+  int code = tf::App::run("Splash");
+  tf::App::shutdown();
+  return code;
+}
