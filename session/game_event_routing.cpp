@@ -1,0 +1,316 @@
+// How the board's events, the start of the scene, the return from the background and the
+// bottom buttons become screens, and what happens when those screens close.
+#include "board/game_core.h"
+#include "board/game_core_rules.h"
+#include "board/startup_merges_tracker.h"
+#include "core/data/user_profile.h"
+#include "core/globals.h"
+#include "core/sound/sound_controller.h"
+#include "core/utils/abbreviation_utility.h"
+#include "session/game_ui_manager.h"
+#include "session/screen_records.h"
+#include "session/session_timers.h"
+#include "ui/choice_dialog_small_two_btns.h"
+
+namespace tf {
+
+namespace {
+
+std::shared_ptr<UserProfile> profile() { return Globals::userProfile; }
+
+bool pastTutorial(TutorialState s) { return static_cast<int>(s) >= static_cast<int>(TutorialState::Phase1Finished); }
+
+constexpr float kGameOverOfferDelay = 0.35f;
+constexpr float kWindowPauseDelay = 1.25f;
+
+}  // namespace
+
+// Rows from the top; a later matching row replaces an earlier one.
+StartBlockOffer GameUIManager::startBlockOffer(int maxExp) {
+  struct Row {
+    int from;
+    StartBlockOffer offer;
+  };
+  static const Row rows[] = {
+      {0, {{1, 10, 11, 12}, {0, 100, 200, 300}}},
+      {21, {{1, 10, 11, 12, 14, 15, 16}, {0, 100, 200, 300, 400, 500, 600}}},
+      {30, {{1, 10, 11, 12, 14, 15, 16, 20, 21, 22}, {0, 100, 200, 300, 400, 500, 600, 800, 900, 1000}}},
+      {60, {{1, 20, 30, 31, 32, 33, 34, 35, 36, 37}, {0, 500, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700}}},
+      {100, {{1, 20, 30, 40, 41, 42, 43, 44, 45, 46}, {0, 500, 1000, 2000, 2100, 2200, 2300, 2400, 2500, 2600}}},
+      {200, {{1, 20, 30, 40, 50, 60, 70, 80, 90, 100}, {0, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000}}},
+  };
+  StartBlockOffer chosen = rows[0].offer;
+  for (const Row& r : rows) {
+    if (maxExp >= r.from) chosen = r.offer;
+  }
+  return chosen;
+}
+
+GameCoreRules* GameUIManager::board() const {
+  if (board_) return board_;
+  GameCore* core = GameCore::Instance();
+  return core ? core->rules() : nullptr;
+}
+
+void GameUIManager::pauseCurrentBlock() {
+  if (GameCoreRules* b = board()) b->pauseAnimationOfCurrentActiveBlock();
+}
+
+void GameUIManager::resumeCurrentBlock() {
+  if (GameCoreRules* b = board()) b->resumeAnimationOfCurrentActiveBlock();
+}
+
+// ---- Start of the game -------------------------------------------------------------------------
+
+void GameUIManager::onTutorialFinished() {
+  if (StartupMergesTracker* t = StartupMergesTracker::instance()) t->disableBlockScreen();
+  initialization(false);
+}
+
+void GameUIManager::onSavedGameLoaded(GameCoreRules&) { initialization(false); }
+
+void GameUIManager::onNewGameStart(GameCoreRules&) {
+  auto p = profile();
+  StartBlockOffer offer = startBlockOffer(p ? p->maxExp : 0);
+  mpz_class best = p ? AbbreviationUtility::ParseScore(p->maxScore) : mpz_class(0);
+  if (best > 4096) {
+    Handle<GameUIManager> self(this);
+    auto pop = [self](int exp) {
+      if (GameUIManager* m = self.get()) m->onBlockSelectionScreenPop(exp);
+    };
+    int first = offer.exps.front();
+    push(ScreenType::BlockSelectionScreen, BlockSelectionScreenData{pop, offer.exps, offer.costs},
+         [pop, first] { pop(first); });
+    return;
+  }
+  initialization(false);
+  if (GameCoreRules* b = board()) b->onNewBlockSelectionAtStartup(offer.exps.front());
+}
+
+void GameUIManager::onBlockSelectionScreenPop(int exp) {
+  initialization(false);
+  if (GameCoreRules* b = board()) b->onNewBlockSelectionAtStartup(exp);
+}
+
+// ---- Offers at the start and on return ---------------------------------------------------------
+
+void GameUIManager::checkAndShowPop() {
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  auto p = profile();
+  if (services_->isNewDailyRewardAvailable(true)) {
+    Globals::blockInterstitialAds = true;
+    userFBid = p ? p->facebookId.value_or("") : "";
+    push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
+    return;
+  }
+  popUpObj = services_->getPopUp();
+  if (!popUpObj || !popUpObj->doShow) return;
+  if (services_->deviceModel().find("iPad") != std::string::npos && popUpObj->type == "POPUP_SHARE") return;
+  Globals::blockInterstitialAds = true;
+  userFBid = p ? p->facebookId.value_or("") : "";
+  push(ScreenType::AdsPopup, AdsPopupData{pop, *popUpObj}, pop);
+}
+
+void GameUIManager::onReturnFromBG() {
+  if (!services_->doShowDRFromBG()) return;
+  if (!pastTutorial(tutorialState()) || anyScreenOpen()) return;
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
+}
+
+// ---- Milestones --------------------------------------------------------------------------------
+
+void GameUIManager::OnMilestoneAchieved(GameCoreRules& board, int currentExp, int, int mergeCount, bool,
+                                        Rect lastBlockRect) {
+  board.startupMerges().trackStartupMerges();
+  milestoneObj = services_->getMileStoneDef(currentExp);
+  if (!milestoneObj || (milestoneObj->offers > 0 && currentExp > 606)) {
+    CheckAndShowDialogsAndAnimation(mergeCount, false, lastBlockRect);
+    board.onMilestoneDialogNA();
+    return;
+  }
+  Handle<GameUIManager> self(this);
+  // The pause goes before the push: a screen that is missing closes at once, and its close
+  // must find the block already paused.
+  if (tutorialState() == TutorialState::Phase1Finished) pauseCurrentBlock();
+  if (milestoneObj->offers == 0) {
+    bottomStripBtnClickConfig();
+    auto pop = [self](bool multiplied) {
+      if (GameUIManager* m = self.get()) m->onNextGoalScreenPop(multiplied);
+    };
+    push(ScreenType::NewMileStoneAchievedScreen,
+         NewMileStoneAchievedScreenData{currentExp, *milestoneObj, pop, currentExp < 12}, [pop] { pop(false); });
+  } else {
+    savePlayerProgress(false);
+    Globals::blockInterstitialAds = true;
+    auto pop = [self](bool doubled) {
+      if (GameUIManager* m = self.get()) m->onMiniMilestonePop(doubled);
+    };
+    push(ScreenType::MiniMilestoneScreen, MiniMilestoneScreenData{currentExp, *milestoneObj, pop},
+         [pop] { pop(false); });
+  }
+}
+
+void GameUIManager::onNextGoalScreenPop(bool isMultiplierUsed) {
+  if (milestoneObj) services_->MileStoneOffered(*milestoneObj, isMultiplierUsed);
+  if (GameCoreRules* b = board()) b->onMilestoneDialogPop(false);
+  onScreenPop();
+}
+
+void GameUIManager::onMiniMilestonePop(bool isBlockDouble) {
+  Globals::blockInterstitialAds = false;
+  if (milestoneObj) services_->MileStoneOffered(*milestoneObj, isBlockDouble);
+  if (GameCoreRules* b = board()) b->onMilestoneDialogPop(isBlockDouble);
+  pauseCurrentBlock();
+  updateUserCoins();
+}
+
+// The merge rewards and the ad break hang here; without them the cycle just ends.
+void GameUIManager::CheckAndShowDialogsAndAnimation(int, bool, Rect) {}
+
+// ---- Exponent window ---------------------------------------------------------------------------
+
+void GameUIManager::OnExpWindowUpdate(GameCoreRules& board, int eliminatedBlockExp, int newBlockExp) {
+  GameCoreRules* b = &board;
+  push(ScreenType::NewBlockUnlockScreen,
+       NewBlockUnlockScreenData{eliminatedBlockExp, newBlockExp, [b] { b->onWinExpWinPop(); }, true},
+       [b] { b->onWinExpWinPop(); });
+  Handle<GameUIManager> self(this);
+  callLater(this, kWindowPauseDelay, [self] {
+    GameUIManager* m = self.get();
+    if (GameCoreRules* r = m ? m->board() : nullptr) r->pauseCurrentActiveBlockOnPowerUpClick();
+  });
+}
+
+// ---- Game over ---------------------------------------------------------------------------------
+
+void GameUIManager::OnGameOver(GameCoreRules&) { OnGameOver(); }
+
+void GameUIManager::OnGameOver() {
+  gameCompleted = true;
+  Handle<GameUIManager> self(this);
+  callLater(this, kGameOverOfferDelay, [self] {
+    GameUIManager* m = self.get();
+    if (!m) return;
+    auto pop = [self](bool isPowerUp) {
+      if (GameUIManager* g = self.get()) g->onPowerUpDestroyDialogPop(isPowerUp);
+    };
+    m->push(ScreenType::PowerUpDestroyDialog, PowerUpDestroyDialogData{m->powerupDestroyCost, pop},
+            [pop] { pop(false); });
+  });
+}
+
+void GameUIManager::onPowerUpDestroyDialogPop(bool isPowerUp) {
+  if (isPowerUp) {
+    onBtnPowerUpDestroy();
+    return;
+  }
+  Handle<GameUIManager> self(this);
+  auto yes = [self] {
+    if (GameUIManager* m = self.get()) m->showGameOver();
+  };
+  auto no = [self] {
+    if (GameUIManager* m = self.get()) m->OnGameOver();
+  };
+  ChoiceDialogSmallTwoBtnsData data{"ARE YOU SURE?",
+                                    "This will reset your current game and score to zero.",
+                                    {"YES", "NO"},
+                                    {ButtonColor::Red, ButtonColor::Green},
+                                    {yes, no},
+                                    yes};
+  push(ScreenType::ChoiceDialogSmallTwoBtns, data, yes);
+}
+
+void GameUIManager::showGameOver() {
+  gameCompleted = true;
+  auto p = profile();
+  mpz_class score = p ? AbbreviationUtility::ParseScore(p->score) : mpz_class(0);
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onGameOverPop();
+  };
+  push(ScreenType::GameOverScreen, GameOverScreenData{roundedPlayTime(), score, pop}, pop);
+}
+
+void GameUIManager::onGameOverPop() { gameCompleted = false; }
+
+// ---- Bottom buttons ----------------------------------------------------------------------------
+
+void GameUIManager::onBtnPauseClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onPauseScreenPop();
+  };
+  push(ScreenType::PauseScreen, PauseScreenData{pop, 0}, pop);
+}
+
+void GameUIManager::onPauseScreenPop() {
+  applyTheme();
+  onScreenPop();
+}
+
+void GameUIManager::onBtnDRClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
+}
+
+void GameUIManager::onBtnThemesClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  GameCoreRules* b = board();
+  push(ScreenType::ThemeSelector, ThemeSelectorData{b ? b->winMin : 1, pop}, pop);
+}
+
+void GameUIManager::onBtnProfileClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  auto p = profile();
+  push(ScreenType::Profile, ProfileData{p ? p->userId : "", pop}, pop);
+}
+
+// Its close action is onScreenPop too, so the interstitial block ends with the screen.
+void GameUIManager::onBtnLeaderboardClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  push(ScreenType::LeaderBoard, LeaderboardData{50, pop}, pop);
+}
+
+void GameUIManager::onBtnSettingsClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  push(ScreenType::Settings, SettingsData{roundedPlayTime(), pop}, pop);
+}
+
+void GameUIManager::PauseNewBlock() { pauseCurrentBlock(); }
+
+}  // namespace tf

@@ -1,0 +1,269 @@
+#include "session/game_hud_scene.h"
+
+#include <string>
+
+#include "board/board_layout.h"
+#include "board/game_board_scene.h"
+#include "board/game_core.h"
+#include "board/game_core_rules.h"
+#include "platform/node.h"
+#include "platform/ui_button.h"
+#include "platform/ui_canvas_group.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
+#include "session/game_ui_manager.h"
+#include "ui/standard_dialogs.h"
+#include "ui/theme/sprite_type.h"
+
+namespace tf {
+
+namespace {
+
+const Color kWhite = Color::rgba8(0xFF, 0xFF, 0xFF);
+const Color kPanel = Color::rgba8(0x00, 0x00, 0x00, 0x48);
+const Color kGold = Color::rgba8(0xF5, 0xC2, 0x2B);
+const Color kDiamond = Color::rgba8(0x4F, 0xD8, 0xF0);
+const Color kPrice = Color::rgba8(0x2A, 0x22, 0x1C, 0xD0);
+constexpr const char* kBold = "DejaVuSans-Bold";
+
+// The rows of the HUD on the reference canvas.
+constexpr float kTopRowY = 895;
+constexpr float kSecondRowY = 800;
+
+Image* image(const std::string& name, Node* parent, Vec2 size, Vec2 at, Color color, float radius = 0) {
+  Node* n = Node::create(name, parent);
+  n->setSize(size);
+  n->setLocalPosition(at);
+  auto* i = n->addComponent<Image>();
+  i->setColor(color);
+  i->setCornerRadius(radius);
+  return i;
+}
+
+Text* text(const std::string& name, Node* parent, Vec2 size, Vec2 at, const std::string& value, float fontSize,
+           Color color = kWhite, TextAlign align = TextAlign::Center) {
+  Node* n = Node::create(name, parent);
+  n->setSize(size);
+  n->setLocalPosition(at);
+  auto* t = n->addComponent<Text>();
+  t->setFont(kBold);
+  t->setFontSize(fontSize);
+  t->setColor(color);
+  t->setAlignment(align);
+  t->setText(value);
+  return t;
+}
+
+// A themed image that takes clicks, wired to one handler of the controller.
+Button* button(const std::string& name, Node* parent, Vec2 size, Vec2 at, GameUIManager* ui, int sprite,
+               void (GameUIManager::*handler)()) {
+  Image* i = image(name, parent, size, at, kPanel, size.y / 4);
+  ui->themedImages.emplace_back(i, sprite);
+  auto* b = i->node()->addComponent<Button>();
+  Handle<GameUIManager> h(ui);
+  b->onClick([h, handler] {
+    if (GameUIManager* m = h.get()) (m->*handler)();
+  });
+  return b;
+}
+
+// A power-up button: its background, an icon and the price tag below it, in a fade group.
+Button* powerUpButton(const std::string& name, Node* parent, float x, GameUIManager* ui, const std::string& glyph,
+                      bool hammerArt, void (GameUIManager::*handler)(), Text*& price, CanvasGroup*& group) {
+  Button* b = button(name, parent, {104, 104}, {x, kSecondRowY + 8}, ui, static_cast<int>(Sprite_Type::Btn_BG_Powerups),
+                     handler);
+  group = b->node()->addComponent<CanvasGroup>();
+  if (hammerArt) {
+    Image* icon = image("Icon", b->node(), {72, 72}, {0, 6}, kWhite);
+    icon->setRaycastTarget(false);
+    ui->themedImages.emplace_back(icon, static_cast<int>(Sprite_Type::Btn_Hammer));
+  } else {
+    ui->btnTextList.push_back(text("Icon", b->node(), {100, 80}, {0, 8}, glyph, 56));
+  }
+  Image* tag = image("PriceTag", b->node(), {96, 36}, {0, -54}, kPrice, 18);
+  tag->setRaycastTarget(false);
+  text("Gem", tag->node(), {24, 30}, {-30, 0}, "\u25C6", 22, kDiamond);
+  price = text(name == "btnPowerUpDestroy" ? "PowerUpDestroyCostText"
+                                           : (name == "btnPowerUpSwap" ? "PowerUpSwapCostText" : "PowerUpUndoCostText"),
+               tag->node(), {70, 32}, {10, 0}, "150", 24);
+  return b;
+}
+
+// The tap-to-continue panel of the board: a dim veil, a prompt and the tap that resumes.
+void fillTapToContinue(Node* panel) {
+  if (!panel) return;
+  panel->addComponent<Image>()->setColor(Color::rgba8(0, 0, 0, 0x60));
+  Text* prompt = text("TapToContinueText", panel, {1000, 120}, {0, 0}, "TAP TO CONTINUE", 72);
+  prompt->setOutline(Color::rgba8(0, 0, 0, 0xA0), 4);
+  panel->addComponent<Button>()->onClick([] {
+    if (GameCore* core = GameCore::Instance(); core && core->rules()) core->rules()->resumeAnimationOfCurrentActiveBlock();
+  });
+}
+
+void buildTopBar(GameUIManager* ui) {
+  Node* hud = ui->node();
+
+  // Best score with its crown.
+  Image* best = image("bestScoreBGImage", hud, {300, 88}, {-235, kTopRowY}, kPanel, 30);
+  ui->themedImages.emplace_back(best, static_cast<int>(Sprite_Type::BG_Coins));
+  ui->CrownImg = Node::create("CrownImg", best->node());
+  ui->CrownImg->setLocalPosition(Vec2{-112, 2});
+  ui->CrownImg->setSize({60, 60});
+  text("Crown", ui->CrownImg, {60, 60}, {0, 0}, "\u265B", 50, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
+  ui->crownText = text("crownText", best->node(), {220, 70}, {28, 0}, "0", 46);
+
+  // Diamonds with the shop's plus.
+  Image* coins = image("coinBGImage", hud, {300, 88}, {110, kTopRowY}, kPanel, 30);
+  ui->themedImages.emplace_back(coins, static_cast<int>(Sprite_Type::BG_Coins));
+  ui->coinImage = image("coinImage", coins->node(), {44, 44}, {-112, 0}, kDiamond, 6);
+  ui->coinImage->node()->setLocalRotation(45);
+  image("Shine", ui->coinImage->node(), {16, 16}, {-8, 8}, Color::rgba8(0xFF, 0xFF, 0xFF, 0xC0), 4);
+  ui->coinText = text("coinText", coins->node(), {170, 70}, {-8, 0}, "0", 46);
+  Button* shop = button("btnShop", coins->node(), {70, 70}, {112, 0}, ui, static_cast<int>(Sprite_Type::Btn_TopBanner_Shop),
+                        &GameUIManager::onBtnShopClick);
+  ui->btnTextList.push_back(text("Plus", shop->node(), {70, 70}, {0, 2}, "+", 54));
+  ui->shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
+  ui->shopBtnNotiText = text("shopBtnNotiText", ui->shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
+  ui->shopBtnNoti->setActive(false);
+
+  // The drop-down menu's button.
+  Button* menu = button("btnDropMenu", hud, {100, 100}, {-478, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Settings),
+                        &GameUIManager::onBtnDropMenuClick);
+  (void)menu;
+
+  // The rewarded video.
+  ui->videoAdBtn = button("videoAdBtn", hud, {84, 84}, {490, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Play),
+                          &GameUIManager::onBtnVideoAdClick);
+  ui->videoAdBtnCvsGrp = ui->videoAdBtn->node()->addComponent<CanvasGroup>();
+  ui->videoAdRewardText = text("videoAdRewardText", ui->videoAdBtn->node(), {100, 30}, {0, -56}, "+100", 24);
+  ui->videoAdsBtnNoti = image("videoAdsBtnNoti", ui->videoAdBtn->node(), {60, 26}, {0, 50},
+                              Color::rgba8(0xE5, 0x3D, 0x3D), 13)->node();
+  text("Free", ui->videoAdsBtnNoti, {60, 26}, {0, 0}, "FREE", 16);
+  ui->videoAdsBtnNoti->setActive(false);
+
+  // The score.
+  Image* scoreBg = image("scoreBGImage", hud, {400, 96}, {130, kSecondRowY + 4}, kPanel, 34);
+  ui->themedImages.emplace_back(scoreBg, static_cast<int>(Sprite_Type::BG_Score));
+  ui->scoreText = text("scoreText", scoreBg->node(), {390, 90}, {0, 0}, "0", 66);
+
+  // Power-ups on the left of the score.
+  ui->btnPowerUpDestroy = powerUpButton("btnPowerUpDestroy", hud, -462, ui, "", true, &GameUIManager::onBtnPowerUpDestroy,
+                                        ui->PowerUpDestroyCostText, ui->btnPowerUpDestroyCvsGrp);
+  ui->btnPowerUpSwap = powerUpButton("btnPowerUpSwap", hud, -346, ui, "\u21C4", false, &GameUIManager::onBtnPowerUpSwap,
+                                     ui->PowerUpSwapCostText, ui->btnPowerUpSwapCvsGrp);
+  CanvasGroup* undoGroup = nullptr;
+  powerUpButton("btnPowerUpUndo", hud, -230, ui, "\u21B6", false, &GameUIManager::onBtnPowerUpUndo,
+                ui->PowerUpUndoCostText, undoGroup);
+}
+
+// The drop-down menu: a dimming veil over the game and a column of the bottom buttons.
+void buildDropDownMenu(GameUIManager* ui) {
+  Image* veil = image("gameBlockPanel", ui->node(), {1080, 1920}, {-7500, 0}, Color::rgba8(0, 0, 0, 0), 0);
+  Handle<GameUIManager> h(ui);
+  veil->node()->addComponent<Button>()->onClick([h] {
+    if (GameUIManager* m = h.get()) m->closeDropDownMenu();
+  });
+  ui->gameBlockPanel = veil;
+
+  Node* panel = Node::create("menuPanel", ui->node());
+  panel->setLocalPosition(Vec2{-3500, 0});
+  ui->menuPanel = panel;
+  struct Entry {
+    const char* name;
+    const char* label;
+    Sprite_Type sprite;
+    void (GameUIManager::*handler)();
+  };
+  const Entry entries[] = {
+      {"btnPause", "PAUSE", Sprite_Type::Btn_Pause, &GameUIManager::onBtnPauseClick},
+      {"btnThemes", "THEMES", Sprite_Type::Btn_Themes, &GameUIManager::onBtnThemesClick},
+      {"btnLeaderboard", "LEADERBOARD", Sprite_Type::Btn_LeaderBoard, &GameUIManager::onBtnLeaderboardClick},
+      {"btnProfile", "PROFILE", Sprite_Type::Btn_Profile, &GameUIManager::onBtnProfileClick},
+      {"btnDailyReward", "DAILY REWARD", Sprite_Type::Btn_Tutorial, &GameUIManager::onBtnDRClick},
+      {"btnSettings", "SETTINGS", Sprite_Type::Btn_Settings, &GameUIManager::onBtnSettingsClick},
+      {"btnShare", "SHARE", Sprite_Type::Btn_Zoom, &GameUIManager::onBtnShareClick},
+  };
+  Image* back = image("MenuBG", panel, {560, 150.f * std::size(entries) + 40}, {0, 0}, Color::rgba8(0x20, 0x1A, 0x16, 0xF0),
+                      36);
+  ui->themedImages.emplace_back(back, static_cast<int>(Sprite_Type::DialogBG));
+  ui->dropMenuImages.push_back(back);
+  float y = 75.f * (std::size(entries) - 1);
+  for (const Entry& e : entries) {
+    Button* b = button(e.name, panel, {500, 124}, {0, y}, ui, static_cast<int>(Sprite_Type::Btn_Type_Main), e.handler);
+    auto* bg = b->node()->getComponent<Image>();
+    ui->dropMenuImages.push_back(bg);
+    Image* icon = image("Icon", b->node(), {90, 90}, {-190, 0}, kWhite);
+    icon->setRaycastTarget(false);
+    ui->themedImages.emplace_back(icon, static_cast<int>(e.sprite));
+    ui->dropMenuImages.push_back(icon);
+    text("Label", b->node(), {360, 80}, {50, 0}, e.label, 42);
+    if (std::string(e.name) == "btnShare") ui->btnShare = b;
+    y -= 150;
+  }
+}
+
+// Themed pictures of the board itself: the background, the board, the dock row, the docks and
+// the next block's holder.
+void themeBoard(Node& root, GameUIManager* ui) {
+  if (Node* bg = root.findDescendant("BoardBackground")) {
+    ui->themedImages.emplace_back(bg->getComponent<Image>(), static_cast<int>(Sprite_Type::GameBG));
+  }
+  Node* boardNode = root.findDescendant("GameBoard");
+  if (!boardNode) return;
+  Image* dockBg = image("dockImage", boardNode, {1020, 230}, {0, BoardLayout::dockY}, kPanel, 40);
+  dockBg->setRaycastTarget(false);
+  dockBg->node()->setAsFirstSibling();
+  ui->themedImages.emplace_back(dockBg, static_cast<int>(Sprite_Type::BG_Dock));
+  Image* boardBg = image("boardImage", boardNode, {BoardLayout::boardCols * BoardLayout::distanceBwBlocks + 40,
+                                                   BoardLayout::laneHeight + 40},
+                         {0, 0}, kPanel, 40);
+  boardBg->setRaycastTarget(false);
+  boardBg->node()->setAsFirstSibling();
+  ui->themedImages.emplace_back(boardBg, static_cast<int>(Sprite_Type::BoardBG));
+  for (int i = 0; i < BoardLayout::boardCols; ++i) {
+    if (Node* d = boardNode->findDescendant("Dock" + std::to_string(i))) {
+      Image* slot = image("DockImage", d, {176, 176}, {0, 0}, kPanel, 30);
+      slot->setRaycastTarget(false);
+      ui->themedImages.emplace_back(slot, static_cast<int>(Sprite_Type::Docks));
+    }
+  }
+  if (Node* second = boardNode->findDescendant("SecondDock")) {
+    Image* holder = image("secondBlockHolderImage", second, {140, 140}, {0, 0}, kPanel, 26);
+    holder->setRaycastTarget(false);
+    ui->themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
+  }
+  // The board's provisional score and game-over lines give way to the HUD.
+  for (const char* name : {"ScoreText", "GameOverText"}) {
+    if (Node* n = root.findDescendant(name)) {
+      n->setActive(false);
+      n->setName(std::string("Board") + name);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ScreenTemplate> gameScreenTemplates() { return standardDialogTemplates(); }
+
+void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
+  buildGameBoard(root);
+  Node* hud = Node::create("GameUIManager", &root);
+  hud->setSize({1080, 1920});
+  auto* ui = hud->addComponent<GameUIManager>();
+  themeBoard(root, ui);
+  buildTopBar(ui);
+  if (Node* board = root.findDescendant("GameBoard")) {
+    if (auto* core = board->getComponent<GameCore>()) {
+      core->setHooks(ui);
+      fillTapToContinue(core->TapToContinuePanel);
+    }
+  }
+  buildDropDownMenu(ui);
+
+  ScreensSettings settings;
+  settings.screenTemplates = gameScreenTemplates();
+  for (auto& t : extraTemplates) settings.screenTemplates.push_back(std::move(t));
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(std::move(settings));
+}
+
+}  // namespace tf

@@ -1,0 +1,568 @@
+#include "session/game_ui_manager.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/data/user_profile.h"
+#include "core/globals.h"
+#include "core/sound/sound_controller.h"
+#include "core/texts.h"
+#include "core/ui_globals.h"
+#include "core/utils/abbreviation_utility.h"
+#include "core/utils/date_time.h"
+#include "platform/files.h"
+#include "platform/image_codec.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+#include "platform/services/services.h"
+#include "platform/screen.h"
+#include "platform/tween.h"
+#include "platform/tween_node.h"
+#include "platform/ui_button.h"
+#include "platform/ui_canvas_group.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
+#include "session/screen_records.h"
+#include "ui/info_dialog.h"
+#include "ui/screens_manager.h"
+#include "ui/theme/theme_manager.h"
+
+namespace tf {
+
+namespace {
+
+std::shared_ptr<UserProfile> profile() { return Globals::userProfile; }
+
+// "{0:n0}": the whole number with thousands separators.
+std::string groupedNumber(int value) {
+  std::string digits = AbbreviationUtility::GroupDigits(std::to_string(std::abs(static_cast<long long>(value))));
+  return value < 0 ? "-" + digits : digits;
+}
+
+// Halves to even, as the game rounds its seconds.
+int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+constexpr float kMenuParkedX = -3500;
+const Vec3 kBlockPanelParked{-7500, 0, 0};
+
+}  // namespace
+
+GameUIManager::GameUIManager() = default;
+
+GameUIManager::~GameUIManager() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+GameUIManager* GameUIManager::instance() { return s_instance && s_instance->isAlive() ? s_instance : nullptr; }
+
+// ---- Lifecycle -------------------------------------------------------------------------------
+
+void GameUIManager::awake() {
+  updatePowerUpCosts(1);
+  s_instance = this;
+  disableFaded(btnPowerUpDestroy ? btnPowerUpDestroy->node() : nullptr, btnPowerUpDestroyCvsGrp);
+  disableFaded(btnPowerUpSwap ? btnPowerUpSwap->node() : nullptr, btnPowerUpSwapCvsGrp);
+  disableFaded(videoAdBtn ? videoAdBtn->node() : nullptr, videoAdBtnCvsGrp);
+  ThemeManager::LoadTheme();
+}
+
+void GameUIManager::start() {
+  if (CrownImg) CrownImg->setActive(false);
+  Input::setDragThreshold(static_cast<float>(roundHalfEven(Screen::canvasScale() * 30)));
+  initUserProgress();
+  if (static_cast<int>(tutorialState()) >= static_cast<int>(TutorialState::Phase1Finished) && !anyScreenOpen()) {
+    pauseCurrentBlock();
+    checkAndShowPop();
+  }
+  UIGlobals::fromSplash = false;
+  hideDropDownMenu();
+  isMenuOpen = false;
+  applyTheme();
+}
+
+void GameUIManager::update() {
+  // A login or logout seen when a screen closed: the scene reloads once every screen is gone.
+  if (reloadWhenStackEmpty_ && !anyScreenOpen()) {
+    reloadWhenStackEmpty_ = false;
+    World::loadScene("Game");
+  }
+}
+
+void GameUIManager::onEnable() { subscribeEvents(); }
+
+void GameUIManager::onDisable() { unsubscribeEvents(); }
+
+void GameUIManager::onDestroy() {
+  TweenManager::cancelAll();
+  Routines::stopAll(*this);
+  unsubscribeEvents();
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void GameUIManager::onApplicationPause(bool paused) {
+  if (paused) {
+    isPaused = true;
+    pauseCurrentBlock();
+  } else {
+    isPaused = false;
+    doShowAdbreak = false;
+    adBreakTimeCounter = 0;
+  }
+}
+
+void GameUIManager::subscribeEvents() {
+  if (!listeners_.empty()) return;
+  Handle<GameUIManager> self(this);
+  auto on = [&](EvtType type, void (GameUIManager::*fn)()) {
+    listeners_.emplace_back(type, EventBusManager::subscribe(
+                                      type,
+                                      [self, fn] {
+                                        if (GameUIManager* m = self.get()) (m->*fn)();
+                                      },
+                                      lifeToken()));
+  };
+  on(EvtType::VideoAdLoaded, &GameUIManager::onVideoAdloaded);
+  on(EvtType::VideoAdExpired, &GameUIManager::onVideoAdloaded);
+  on(EvtType::ThemeChange, &GameUIManager::applyTheme);
+  on(EvtType::ReturnFromBackground, &GameUIManager::onReturnFromBG);
+}
+
+void GameUIManager::unsubscribeEvents() {
+  for (auto& [type, id] : listeners_) EventBusManager::unSubscribe(type, id);
+  listeners_.clear();
+}
+
+// ---- HUD texts -------------------------------------------------------------------------------
+
+void GameUIManager::initialization(bool) {
+  disableFaded(videoAdBtn ? videoAdBtn->node() : nullptr, videoAdBtnCvsGrp);
+  initUserProgress();
+  initPowerUpButtons();
+  checkAndShowFreeNotiOnBtns();
+  updateVideoRewardText();
+}
+
+void GameUIManager::initUserProgress() {
+  auto p = profile();
+  if (!p) {
+    log::error("initUserProgress: no player profile");
+    return;
+  }
+  userScore = AbbreviationUtility::ParseScore(p->score);
+  if (coinText) coinText->setText(groupedNumber(p->stars));
+  if (scoreText) scoreText->setText(AbbreviationUtility::AbbreviateScore(p->score, 9));
+  if (crownText) crownText->setText(AbbreviationUtility::AbbreviateScore(p->maxScore, 9));
+}
+
+void GameUIManager::updateUserCoins() {
+  if (auto p = profile(); p && coinText) coinText->setText(groupedNumber(p->stars));
+}
+
+void GameUIManager::applyTheme() {
+  Color text = ThemeManager::CurrentTheme().textColor.toColor();
+  for (Text* t : {crownText, coinText, scoreText}) {
+    if (t) t->setColor(text);
+  }
+  for (Text* t : btnTextList) {
+    if (t) t->setColor(text);
+  }
+  for (auto& [image, kind] : themedImages) {
+    if (!image) continue;
+    const std::string& sprite = ThemeManager::getSprite(static_cast<Sprite_Type>(kind));
+    if (!sprite.empty() && Files::assetPath("sprites/" + sprite + ".png")) {
+      image->setSprite(sprite);
+      image->setColor(Color{1, 1, 1, image->color().a});
+    }
+  }
+}
+
+void GameUIManager::showScore(const mpz_class& score, int digits) {
+  if (scoreText) scoreText->setText(AbbreviationUtility::AbbreviateScore(score, digits));
+}
+
+// ---- Score and autosave ----------------------------------------------------------------------
+
+void GameUIManager::updateUserProgress(const mpz_class& scoreAdded) {
+  auto p = profile();
+  if (!p) {
+    log::error("updateUserProgress: no player profile");
+    return;
+  }
+  userScore = AbbreviationUtility::ParseScore(p->score);
+  finalScore = userScore + scoreAdded;
+  p->score = AbbreviationUtility::ScoreBigIntToString(finalScore);
+  if (finalScore > AbbreviationUtility::ParseScore(p->maxScore)) {
+    p->maxScore = AbbreviationUtility::ScoreBigIntToString(finalScore);
+    if (crownText) crownText->setText(AbbreviationUtility::AbbreviateScore(finalScore, 6));
+    if (CrownImg) CrownImg->setActive(true);
+  }
+  if (scoreAdded > maxIncreamnetLoop) {
+    scoreIncreament = scoreAdded / 5;
+    if (!isCountUpRunning) {
+      isCountUpRunning = true;
+      if (Routines::start(*this, scoreCountUp()) == 0) {
+        isCountUpRunning = false;
+        showScore(finalScore, 6);
+      }
+    }
+  } else {
+    showScore(finalScore, 9);
+  }
+  checkDoSaveGameAndProfile();
+}
+
+// Steps never pass the total they count to.
+Routine GameUIManager::scoreCountUp() {
+  for (;;) {
+    userScore += scoreIncreament;
+    if (userScore > finalScore) userScore = finalScore;
+    showScore(userScore, 6);
+    if (userScore + scoreIncreament >= finalScore) {
+      userScore = finalScore;
+      showScore(userScore, 6);
+      isCountUpRunning = false;
+      co_return;
+    }
+    co_await WaitSeconds{scoreIncreamentTime};
+  }
+}
+
+void GameUIManager::checkDoSaveGameAndProfile() {
+  ++profileUpdateLocalCounter;
+  ++profileUpdateServerCounter;
+  if (profileUpdateLocalCounter > 50) {
+    profileUpdateLocalCounter = 0;
+    savePlayerProgress(false);
+  } else if (profileUpdateServerCounter > 600) {
+    profileUpdateServerCounter = 0;
+    savePlayerProgress(true);
+  }
+}
+
+void GameUIManager::savePlayerProgress(bool onServer) { services_->saveGame(board(), onServer); }
+
+// ---- Power-ups -------------------------------------------------------------------------------
+
+void GameUIManager::onMaxBlockExpUpdate(int maxExp) {
+  services_->NewBlockUnlocked(maxExp);
+  updatePowerUpCosts(maxExp);
+  updateVideoRewardText();
+}
+
+void GameUIManager::updatePowerUpCosts(int maxExp) {
+  powerupDestroyCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpHammer);
+  powerupSwapCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpSwap);
+  powerupUndoCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpUndo);
+  if (PowerUpDestroyCostText) PowerUpDestroyCostText->setText(std::to_string(powerupDestroyCost));
+  if (PowerUpSwapCostText) PowerUpSwapCostText->setText(std::to_string(powerupSwapCost));
+  if (PowerUpUndoCostText) PowerUpUndoCostText->setText(std::to_string(powerupUndoCost));
+}
+
+void GameUIManager::enableFaded(Node* node, CanvasGroup* group, float seconds) {
+  if (!node) return;
+  if (group) {
+    TweenManager::cancel(group);
+    group->setAlpha(0);
+  }
+  node->setActive(true);
+  if (group) tween::alpha(group, 1, seconds);
+}
+
+void GameUIManager::disableFaded(Node* node, CanvasGroup* group) {
+  if (group) {
+    TweenManager::cancel(group);
+    group->setAlpha(0);
+  }
+  if (node) node->setActive(false);
+}
+
+void GameUIManager::initPowerUpButtons() {
+  enableFaded(btnPowerUpDestroy ? btnPowerUpDestroy->node() : nullptr, btnPowerUpDestroyCvsGrp, 0.5f);
+  Node* swap = btnPowerUpSwap ? btnPowerUpSwap->node() : nullptr;
+  if (!Globals::isSwapFeatureActive) {
+    disableFaded(swap, btnPowerUpSwapCvsGrp);
+    return;
+  }
+  DateTime now = DateTime::now();
+  DateTime installed = DateTime::readPref("installDt", now);
+  double waitSeconds = installed.addMinutes(Globals::openSwapXMinsAfterInstall).secondsSince(now);
+  if (waitSeconds <= 0) {
+    enableFaded(swap, btnPowerUpSwapCvsGrp, 0.5f);
+    return;
+  }
+  disableFaded(swap, btnPowerUpSwapCvsGrp);
+  Handle<GameUIManager> self(this);
+  TweenManager::delayedCall(this, static_cast<float>(waitSeconds), [self] {
+    if (GameUIManager* m = self.get()) {
+      m->enableFaded(m->btnPowerUpSwap ? m->btnPowerUpSwap->node() : nullptr, m->btnPowerUpSwapCvsGrp, 1.f);
+    }
+  });
+}
+
+void GameUIManager::onBtnPowerUpDestroy() {
+  savePlayerProgress(false);
+  auto p = profile();
+  if (!p || p->stars < powerupDestroyCost) {
+    SoundController::playClickEffects();
+    showShop();
+    return;
+  }
+  SoundController::playPowerupClickSfx();
+  services_->onPowerUpClick(board(), SessionServices::PowerUpHammer);
+}
+
+void GameUIManager::onBtnPowerUpSwap() {
+  savePlayerProgress(false);
+  auto p = profile();
+  if (!p || p->stars < powerupSwapCost) {
+    SoundController::playClickEffects();
+    showShop();
+    return;
+  }
+  SoundController::playPowerupClickSfx();
+  services_->onPowerUpClick(board(), SessionServices::PowerUpSwap);
+}
+
+void GameUIManager::onBtnPowerUpUndo() {
+  savePlayerProgress(false);
+  auto p = profile();
+  if (!p || p->stars < powerupUndoCost) {
+    SoundController::playClickEffects();
+    showShop();
+    return;
+  }
+  SoundController::playPowerupClickSfx();
+  services_->onPowerUpClick(board(), SessionServices::PowerUpUndo);
+}
+
+void GameUIManager::chargePowerUp(int cost, int type) {
+  if (!services_->PowerUpUsed(cost, type, false)) {
+    log::error("The power-up " + std::to_string(type) + " was applied but its price " + std::to_string(cost) +
+               " could not be charged");
+  }
+  initUserProgress();
+}
+
+void GameUIManager::onPowerUpDestroyAvailed() { chargePowerUp(powerupDestroyCost, SessionServices::PowerUpHammer); }
+
+void GameUIManager::onPowerUpSwapAvailed() { chargePowerUp(powerupSwapCost, SessionServices::PowerUpSwap); }
+
+void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(powerupUndoCost, SessionServices::PowerUpUndo); }
+
+// ---- Video button and shop badge ---------------------------------------------------------------
+
+void GameUIManager::updateVideoRewardText() {
+  if (!videoAdRewardText) return;
+  auto hints = services_->rewardHints(SessionServices::RewardVideo);
+  videoAdRewardText->setText(hints ? "+" + std::to_string(*hints) : "+100");
+}
+
+void GameUIManager::onVideoAdloaded() {
+  bool available = services_->isVideoAvailable();
+  if (videoAdsBtnNoti) videoAdsBtnNoti->setActive(available);
+  Node* button = videoAdBtn ? videoAdBtn->node() : nullptr;
+  if (!services_->doShowRVInGame() || !available) {
+    disableFaded(button, videoAdBtnCvsGrp);
+  } else if (button && !button->activeSelf()) {
+    enableFaded(button, videoAdBtnCvsGrp, 0.5f);
+  }
+}
+
+void GameUIManager::checkAndShowFreeNotiOnBtns() {
+  onVideoAdloaded();
+  if (!shopBtnNoti) return;
+  if (services_->doShowFreeOnShop()) {
+    if (shopBtnNotiText) shopBtnNotiText->setText("FREE");
+    shopBtnNoti->setActive(services_->isVideoAvailable());
+  } else {
+    shopBtnNoti->setActive(false);
+  }
+}
+
+void GameUIManager::onBtnVideoAdClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self](bool reward) {
+    if (GameUIManager* m = self.get()) m->onVideoAdPop(reward);
+  };
+  push(ScreenType::VideoAd, VideoAdData{pop, "GameScreen"}, [pop] { pop(false); });
+}
+
+void GameUIManager::onVideoAdPop(bool isGiveReward) {
+  if (!isGiveReward) {
+    checkAndShowFreeNotiOnBtns();
+    resumeCurrentBlock();
+    return;
+  }
+  auto msg = services_->giveReward(SessionServices::RewardVideo);
+  if (!msg) return;
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) {
+      m->onScreenPop();
+      m->resumeCurrentBlock();
+    }
+  };
+  push(ScreenType::InfoDialog, InfoData{"REWARD", *msg, false, 4, pop}, pop);
+}
+
+void GameUIManager::onBtnShopClick() {
+  SoundController::playClickEffects();
+  showShop();
+}
+
+// ---- Screens opened from the HUD ---------------------------------------------------------------
+
+void GameUIManager::bottomStripBtnClickConfig() {
+  Globals::blockInterstitialAds = true;
+  auto p = profile();
+  userFBid = p ? p->facebookId.value_or("") : "";
+  savePlayerProgress(true);
+  if (isMenuOpen) closeDropDownMenu();
+}
+
+void GameUIManager::onScreenPop() {
+  Globals::blockInterstitialAds = false;
+  log::info(std::string("Game Play BlockInterstitialAds: ") + (Globals::blockInterstitialAds ? "True" : "False"));
+  UIGlobals::isDeveloperUser = services_->isDeveloper();
+  auto p = profile();
+  std::string fbId = p ? p->facebookId.value_or("") : "";
+  if (fbId != userFBid) {
+    // The closing screen is still on the stack: the reload waits until every screen is gone,
+    // so a screen pushed from a closing callback is not lost.
+    savePlayerProgress(false);
+    reloadWhenStackEmpty_ = true;
+    return;
+  }
+  initUserProgress();
+  checkAndShowFreeNotiOnBtns();
+}
+
+void GameUIManager::showShop() {
+  bottomStripBtnClickConfig();
+  Handle<GameUIManager> self(this);
+  auto pop = [self] {
+    if (GameUIManager* m = self.get()) m->onScreenPop();
+  };
+  push(ScreenType::ShopManager, ShopData{pop, false}, pop);
+}
+
+void GameUIManager::push(ScreenType type, const std::any& data, const std::function<void()>& ifMissing) {
+  ScreensManager* sm = ScreensManager::instance.get();
+  Node* before = sm && !sm->screenStack().empty() ? sm->screenStack().back().get() : nullptr;
+  if (sm) sm->pushScreen(type, data);
+  Node* after = sm && !sm->screenStack().empty() ? sm->screenStack().back().get() : nullptr;
+  bool shown = sm && after && after != before && after == sm->screenObject(type);
+  if (!shown) {
+    log::warning("The screen " + screenTypeName(type) + " could not be shown; its flow goes on without it");
+    if (ifMissing) ifMissing();
+  }
+}
+
+bool GameUIManager::anyScreenOpen() const {
+  ScreensManager* sm = ScreensManager::instance.get();
+  return sm && sm->stackCount() > 0;
+}
+
+// ---- Drop-down menu, share, start panel --------------------------------------------------------
+
+void GameUIManager::onBtnDropMenuClick() {
+  SoundController::playClickEffects();
+  if (isMenuOpen) {
+    hideDropDownMenu();
+    isMenuOpen = false;
+  } else {
+    showDropDownMenu();
+    isMenuOpen = true;
+  }
+}
+
+void GameUIManager::closeDropDownMenu() {
+  if (!isMenuOpen) return;
+  hideDropDownMenu();
+  isMenuOpen = false;
+}
+
+void GameUIManager::showDropDownMenu() {
+  if (menuPanel) TweenManager::cancel(menuPanel, true);
+  if (gameBlockPanel) TweenManager::cancel(gameBlockPanel->node());
+  for (Image* i : dropMenuImages) i->setColor(i->color().withAlpha(0));
+  if (menuPanel) menuPanel->setLocalPosition(openPos);
+  if (gameBlockPanel) {
+    gameBlockPanel->setColor(gameBlockPanel->color().withAlpha(0));
+    gameBlockPanel->node()->setLocalPosition(Vec3{0, 0, 0});
+    tween::alpha(gameBlockPanel, 0.5f, menuShowTime);
+  }
+  auto images = dropMenuImages;
+  TweenManager::value(menuPanel, 0, 1, menuShowTime, [images](float a) {
+    for (Image* i : images) i->setColor(i->color().withAlpha(a));
+  });
+}
+
+void GameUIManager::hideDropDownMenu() {
+  if (menuPanel) TweenManager::cancel(menuPanel);
+  if (gameBlockPanel) TweenManager::cancel(gameBlockPanel->node());
+  if (gameBlockPanel) tween::alpha(gameBlockPanel, 0, menuHideTime);
+  auto images = dropMenuImages;
+  Handle<GameUIManager> self(this);
+  TweenManager::value(menuPanel, 1, 0, menuHideTime,
+                      [images](float a) {
+                        for (Image* i : images) i->setColor(i->color().withAlpha(a));
+                      })
+      .onComplete([self] {
+        GameUIManager* m = self.get();
+        if (!m) return;
+        if (m->menuPanel) m->menuPanel->setLocalPosition(Vec3{kMenuParkedX, m->node()->localPosition().y, 0});
+        if (m->gameBlockPanel) m->gameBlockPanel->node()->setLocalPosition(kBlockPanelParked);
+      });
+}
+
+void GameUIManager::onBtnShareClick() {
+  SoundController::playClickEffects();
+  bottomStripBtnClickConfig();
+  if (btnShare) {
+    btnShare->setInteractable(false);
+    Handle<Button> button(btnShare);
+    TweenManager::delayedCall(this, 2.f, [button] {
+      if (Button* b = button.get()) b->setInteractable(true);
+    });
+  }
+  const std::filesystem::path file = Files::dataDir() / "shareImage.jpg";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    auto jpeg = share2DTexture.valid() ? ImageCodec::encodeJpeg(share2DTexture) : std::nullopt;
+    if (!jpeg || !Files::writeFileAtomic(file, *jpeg)) {
+      log::error("Share: the share picture could not be written");
+      return;
+    }
+  }
+  Services::share().share(ShareRequest{"", Texts::shareTextGame, file});
+}
+
+void GameUIManager::onStartScreenTap() {
+  if (!startScreen) return;
+  SoundController::playGameOpenSfx();
+  if (StartScreenText) {
+    TweenManager::cancel(StartScreenText->node());
+    StartScreenText->setColor(StartScreenText->color().withAlpha(1));
+    tween::alpha(StartScreenText, 0, 0.33f);
+    tween::scale(StartScreenText->node(), 4.f, 0.33f);
+  }
+  Handle<Node> panel(startScreen);
+  auto* group = startScreen->getComponent<CanvasGroup>();
+  if (!group) group = startScreen->addComponent<CanvasGroup>();
+  tween::alpha(group, 0, 0.33f).onComplete([panel] {
+    if (Node* n = panel.get()) n->setActive(false);
+  });
+}
+
+int GameUIManager::roundedPlayTime() { return roundHalfEven(services_->playTime(board())); }
+
+void GameUIManager::playBlockMergeSfx() { SoundController::playBlockMergeSfx(); }
+
+void GameUIManager::resetMergeSoundIndex() { SoundController::resetMergeSoundIndex(); }
+
+}  // namespace tf

@@ -1,0 +1,212 @@
+#pragma once
+// The controller of the game screen: the HUD (score with its count-up, best score and crown,
+// diamonds, power-up buttons and prices, video and shop buttons, drop-down menu, share, start
+// panel), the autosave counters, and the routing of the board's events and the bottom
+// buttons into screens. It is the board's hooks: the board reports to it and waits for the
+// close callbacks of the screens it opens.
+#include <gmpxx.h>
+
+#include <any>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/board_hooks.h"
+#include "core/data/records.h"
+#include "core/event_bus_manager.h"
+#include "platform/component.h"
+#include "platform/image_codec.h"
+#include "platform/math.h"
+#include "platform/routine.h"
+#include "session/session_services.h"
+#include "ui/screen_type.h"
+
+namespace tf {
+
+class Button;
+class CanvasGroup;
+class GameCoreRules;
+class Image;
+class Node;
+class Text;
+
+// One row of the start-block offer: the exponents and their prices.
+struct StartBlockOffer {
+  std::vector<int> exps;
+  std::vector<int> costs;
+};
+
+class GameUIManager : public Component, public BoardHooks {
+ public:
+  GameUIManager();
+  ~GameUIManager() override;
+
+  // The controller of the current game scene, or null.
+  static GameUIManager* instance();
+
+  // The services the controller calls (the local ones unless a test installs others).
+  void setServices(SessionServices* services) { services_ = services; }
+  SessionServices& services() { return *services_; }
+  // The board the controller plays with (the scene's board when not set).
+  void setBoard(GameCoreRules* board) { board_ = board; }
+  GameCoreRules* board() const;
+
+  // --- State ---
+  int powerupDestroyCost = 150;
+  int powerupSwapCost = 150;
+  int powerupUndoCost = 150;
+  mpz_class userScore = 0;
+  mpz_class finalScore = 0;
+  mpz_class scoreIncreament = 0;
+  mpz_class maxIncreamnetLoop = 5;
+  float scoreIncreamentTime = 0.066668f;
+  bool isCountUpRunning = false;
+  int profileUpdateLocalCounter = 0;
+  int profileUpdateServerCounter = 0;
+  double adBreakTimeCounter = 0;
+  bool isPaused = false;
+  bool doShowAdbreak = false;
+  bool gameCompleted = false;
+  Vec3 openPos{-109, 240, 0};
+  bool isMenuOpen = true;
+  float menuShowTime = 0.3f;
+  float menuHideTime = 0.1f;
+  std::optional<MilestoneDef> milestoneObj;
+  std::optional<SessionPopUp> popUpObj;
+  std::string userFBid;
+
+  // --- Scene references (set by the scene builder) ---
+  Text* scoreText = nullptr;
+  Text* crownText = nullptr;
+  Text* coinText = nullptr;
+  Image* coinImage = nullptr;
+  Node* CrownImg = nullptr;
+  Text* PowerUpDestroyCostText = nullptr;
+  Text* PowerUpSwapCostText = nullptr;
+  Text* PowerUpUndoCostText = nullptr;
+  Button* btnPowerUpDestroy = nullptr;
+  Button* btnPowerUpSwap = nullptr;
+  Button* videoAdBtn = nullptr;
+  Button* btnShare = nullptr;
+  CanvasGroup* btnPowerUpDestroyCvsGrp = nullptr;
+  CanvasGroup* btnPowerUpSwapCvsGrp = nullptr;
+  CanvasGroup* videoAdBtnCvsGrp = nullptr;
+  Node* shopBtnNoti = nullptr;
+  Text* shopBtnNotiText = nullptr;
+  Node* videoAdsBtnNoti = nullptr;
+  Text* videoAdRewardText = nullptr;
+  Node* menuPanel = nullptr;
+  Image* gameBlockPanel = nullptr;
+  std::vector<Image*> dropMenuImages;
+  Node* startScreen = nullptr;
+  Text* StartScreenText = nullptr;
+  std::vector<Text*> btnTextList;
+  PixelImage share2DTexture;
+  // Themed images, by the sprite kind each one shows.
+  std::vector<std::pair<Image*, int>> themedImages;
+
+  // --- HUD ---
+  void initialization(bool isStartScreenShow);
+  void initUserProgress();
+  void updateUserCoins();
+  void applyTheme();
+  void updatePowerUpCosts(int maxExp);
+  void initPowerUpButtons();
+  void updateVideoRewardText();
+  void onVideoAdloaded();
+  void checkAndShowFreeNotiOnBtns();
+  void bottomStripBtnClickConfig();
+  void onScreenPop();
+  void showShop();
+  void savePlayerProgress(bool onServer);
+  void checkDoSaveGameAndProfile();
+  void onPowerUpDestroyAvailed();
+  void onPowerUpSwapAvailed();
+  void onPowerUpUndoAvailed();
+  void onVideoAdPop(bool isGiveReward);
+
+  // --- Buttons ---
+  void onBtnPowerUpDestroy();
+  void onBtnPowerUpSwap();
+  void onBtnPowerUpUndo();
+  void onBtnVideoAdClick();
+  void onBtnShopClick();
+  void onBtnShareClick();
+  void onBtnDropMenuClick();
+  void closeDropDownMenu();
+  void onStartScreenTap();
+  void onBtnPauseClick();
+  void onBtnDRClick();
+  void onBtnThemesClick();
+  void onBtnProfileClick();
+  void onBtnLeaderboardClick();
+  void onBtnSettingsClick();
+  void PauseNewBlock();
+
+  // --- Routing ---
+  // The start-block offer for a best exponent.
+  static StartBlockOffer startBlockOffer(int maxExp);
+  void onTutorialFinished();
+  void onBlockSelectionScreenPop(int exp);
+  void onNextGoalScreenPop(bool isMultiplierUsed);
+  void onMiniMilestonePop(bool isBlockDouble);
+  void onPowerUpDestroyDialogPop(bool isPowerUp);
+  void showGameOver();
+  void onGameOverPop();
+  void onPauseScreenPop();
+  void checkAndShowPop();
+  void onReturnFromBG();
+  // The merge feedback of a cycle without a milestone dialog (ad break or caption).
+  void CheckAndShowDialogsAndAnimation(int mergeCount, bool isMilestone, Rect lastBlockRect);
+  // The board's game over, as the confirmation's "NO" runs it again.
+  void OnGameOver();
+
+  // --- BoardHooks ---
+  void updateUserProgress(const mpz_class& scoreAdded) override;
+  void onMaxBlockExpUpdate(int maxExp) override;
+  void OnGameOver(GameCoreRules& board) override;
+  void OnMilestoneAchieved(GameCoreRules& board, int currentExp, int nextGoalExp, int mergeCount, bool isCombo,
+                           Rect lastBlockRect) override;
+  void OnExpWindowUpdate(GameCoreRules& board, int eliminatedBlockExp, int newBlockExp) override;
+  void onSavedGameLoaded(GameCoreRules& board) override;
+  void onNewGameStart(GameCoreRules& board) override;
+  void playBlockMergeSfx() override;
+  void resetMergeSoundIndex() override;
+
+  // --- Engine ---
+  void awake() override;
+  void start() override;
+  void update() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+  void onApplicationPause(bool paused) override;
+
+ private:
+  // Pushes a screen; when no screen of that type can be shown, runs ifMissing at once
+  // (the flow goes on as if the screen had closed without a choice).
+  void push(ScreenType type, const std::any& data, const std::function<void()>& ifMissing);
+  bool anyScreenOpen() const;
+  void pauseCurrentBlock();
+  void resumeCurrentBlock();
+  Routine scoreCountUp();
+  void showScore(const mpz_class& score, int digits);
+  void enableFaded(Node* node, CanvasGroup* group, float seconds);
+  void disableFaded(Node* node, CanvasGroup* group);
+  void showDropDownMenu();
+  void hideDropDownMenu();
+  void subscribeEvents();
+  void unsubscribeEvents();
+  void chargePowerUp(int cost, int type);
+  int roundedPlayTime();
+
+  static inline GameUIManager* s_instance = nullptr;
+  LocalSessionServices localServices_;
+  SessionServices* services_ = &localServices_;
+  GameCoreRules* board_ = nullptr;
+  std::vector<std::pair<EvtType, EventBusManager::ListenerId>> listeners_;
+  bool reloadWhenStackEmpty_ = false;
+};
+
+}  // namespace tf

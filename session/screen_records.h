@@ -1,0 +1,96 @@
+#pragma once
+// The records the game screen hands to the screens it opens (one per screen type); each
+// screen's Init takes exactly its own record.
+#include <gmpxx.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/data/records.h"
+#include "session/session_services.h"
+
+namespace tf {
+
+struct ShopData {
+  std::function<void()> onPop;
+  bool isFromLevelEnd = false;
+};
+
+struct VideoAdData {
+  std::function<void(bool isGiveReward)> onPop;
+  std::string adPlacement;
+};
+
+struct DailyRewardData {
+  std::function<void()> onPop;
+};
+
+struct AdsPopupData {
+  std::function<void()> onPop;
+  SessionPopUp popupObj;
+};
+
+struct BlockSelectionScreenData {
+  std::function<void(int exp)> onPop;
+  std::vector<int> blocksExp;
+  std::vector<int> blocksCost;
+};
+
+struct NewMileStoneAchievedScreenData {
+  int newBlockExp = 0;
+  MilestoneDef milestoneObj;
+  std::function<void(bool isMultiplierUsed)> onPop;
+  bool doShowInter = false;
+};
+
+struct MiniMilestoneScreenData {
+  int blockExp = 0;
+  MilestoneDef milestoneObj;
+  std::function<void(bool isBlockDouble)> onPop;
+};
+
+struct NewBlockUnlockScreenData {
+  int eliminatedBlockExp = 0;
+  int addedBockExp = 0;
+  std::function<void()> onPop;
+  bool doShowInterstial = true;
+};
+
+struct PowerUpDestroyDialogData {
+  int powerupDestroyCost = 0;
+  std::function<void(bool isPowerUp)> onPop;
+};
+
+struct GameOverScreenData {
+  int playTime = 0;
+  mpz_class score;
+  std::function<void()> onPop;
+};
+
+struct PauseScreenData {
+  std::function<void()> onPop;
+  int time = 0;
+};
+
+struct ThemeSelectorData {
+  int winMin = 1;
+  std::function<void()> onPop;
+};
+
+struct ProfileData {
+  std::string userId;
+  std::function<void()> onPop;
+};
+
+struct LeaderboardData {
+  int leaderboardType = 50;  // WEEKLY
+  std::function<void()> onPop;
+};
+
+struct SettingsData {
+  int playTime = 0;
+  std::function<void()> onPop;
+};
+
+}  // namespace tf

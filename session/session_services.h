@@ -1,0 +1,81 @@
+#pragma once
+// What the game screen asks of the player's economy, the offers and the board's saved game,
+// behind one small interface: the game installs the real services, tests a scripted fake.
+#include <optional>
+#include <string>
+
+#include "core/data/records.h"
+
+namespace tf {
+
+class GameCoreRules;
+
+// A server pop-up offered when the game screen opens.
+struct SessionPopUp {
+  std::string type;  // "POPUP_SHARE", ...
+  bool doShow = false;
+};
+
+class SessionServices {
+ public:
+  static constexpr int PowerUpHammer = 100;
+  static constexpr int PowerUpSwap = 200;
+  static constexpr int PowerUpUndo = 300;
+  static constexpr int RewardVideo = 40;
+
+  virtual ~SessionServices() = default;
+
+  // Economy.
+  virtual int getPowerUpCost(int maxExp, int powerUpType) = 0;
+  // Debits a power-up; false (nothing charged) when the balance is below the cost.
+  virtual bool PowerUpUsed(int cost, int powerUpType, bool atGameEnd) = 0;
+  virtual std::optional<MilestoneDef> getMileStoneDef(int exp) = 0;
+  virtual bool MileStoneOffered(const MilestoneDef& msd, bool isAvailed) = 0;
+  virtual void NewBlockUnlocked(int newExp) = 0;
+  // The hints of the configured reward of a type, none when there is no such reward.
+  virtual std::optional<int> rewardHints(int type) = 0;
+  // Credits the reward of a type; its message, none when there is no such reward.
+  virtual std::optional<std::string> giveReward(int type) = 0;
+
+  // Offers.
+  virtual bool isNewDailyRewardAvailable(bool forPopup) = 0;
+  virtual bool doShowDRFromBG() = 0;
+  virtual bool doShowRVInGame() = 0;
+  virtual bool doShowFreeOnShop() = 0;
+  // A rewarded video can be shown now.
+  virtual bool isVideoAvailable() = 0;
+  virtual std::optional<SessionPopUp> getPopUp() = 0;
+  virtual bool isDeveloper() = 0;
+  virtual std::string deviceModel() = 0;
+
+  // Board.
+  virtual void saveGame(GameCoreRules* board, bool onServer) = 0;
+  // Seconds of play of the current game.
+  virtual double playTime(GameCoreRules* board) = 0;
+  virtual void onPowerUpClick(GameCoreRules* board, int powerUpType) = 0;
+};
+
+// The services as far as the game has them: the profile, the database and the settings.
+class LocalSessionServices : public SessionServices {
+ public:
+  int getPowerUpCost(int maxExp, int powerUpType) override;
+  bool PowerUpUsed(int cost, int powerUpType, bool atGameEnd) override;
+  std::optional<MilestoneDef> getMileStoneDef(int exp) override;
+  bool MileStoneOffered(const MilestoneDef& msd, bool isAvailed) override;
+  void NewBlockUnlocked(int newExp) override;
+  std::optional<int> rewardHints(int type) override;
+  std::optional<std::string> giveReward(int type) override;
+  bool isNewDailyRewardAvailable(bool forPopup) override;
+  bool doShowDRFromBG() override;
+  bool doShowRVInGame() override;
+  bool doShowFreeOnShop() override;
+  bool isVideoAvailable() override;
+  std::optional<SessionPopUp> getPopUp() override;
+  bool isDeveloper() override;
+  std::string deviceModel() override;
+  void saveGame(GameCoreRules* board, bool onServer) override;
+  double playTime(GameCoreRules* board) override;
+  void onPowerUpClick(GameCoreRules* board, int powerUpType) override;
+};
+
+}  // namespace tf
