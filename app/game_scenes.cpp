@@ -7,6 +7,7 @@
 #include "core/native_event_manager.h"
 #include "core/scheduler_manager.h"
 #include "core/splash_script.h"
+#include "platform/app.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/ui_button.h"
@@ -122,6 +123,9 @@ void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
   World::registerScene("Game", 1, [](Node& root) { buildGameHud(root); });
   World::registerScene("Home", 2, buildHome);
+  App::setLowMemoryHandler([](const std::string& message) {
+    if (MemoryManager* memory = MemoryManager::instance.get()) memory->ReceivedMemoryWarning(message);
+  });
 }
 
 }  // namespace tf
