@@ -6,6 +6,7 @@
 #include "core/memory_manager.h"
 #include "core/native_event_manager.h"
 #include "core/scheduler_manager.h"
+#include "core/sound/sound_controller.h"
 #include "core/splash_script.h"
 #include "platform/app.h"
 #include "platform/node.h"
@@ -74,6 +75,7 @@ void persistentServices(Node& root) {
   World::dontDestroyOnLoad(bus);
   Node::create("SchedulerManager", &root)->addComponent<SchedulerManager>();
   Node::create("ThemeManager", &root)->addComponent<ThemeManager>();
+  Node::create("Sounds", &root)->addComponent<SoundController>();
   Node::create("NativeEventManager", &root)->addComponent<NativeEventManager>();
   Node::create("MemoryManager", &root)->addComponent<MemoryManager>();
 }
