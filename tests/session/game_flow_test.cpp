@@ -1,7 +1,11 @@
 // A whole game headless: a new player, twenty moves by pointer, a chain to a milestone,
 // the HUD against the profile, the autosave in the database and game over routed.
+#include <chrono>
+#include <thread>
+
 #include "board/board_layout.h"
 #include "board/game_core_rules.h"
+#include "platform/net/http_client.h"
 #include "platform/ui_text.h"
 #include "session_fixture.h"
 #include "ui/choice_dialog_small_two_btns.h"
@@ -9,7 +13,17 @@
 namespace tf::test {
 namespace {
 
-using GameFlowTest = SessionTest;
+class GameFlowTest : public SessionTest {
+ protected:
+  void settleRequests() {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (HttpClient::shared().inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      harness->step();
+    }
+    harness->step();
+  }
+};
 
 TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   DatabaseManager* db = DatabaseManager::instance();
@@ -21,7 +35,10 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   Globals::userProfile = db->GetUserProfile();
   ASSERT_NE(Globals::userProfile, nullptr);
   const int startStars = Globals::userProfile->stars;
-  UIGlobals::isDeveloperUser = true;  // the drawn blocks follow a scripted sequence
+  // A listed developer: the drawn blocks follow a scripted sequence, also after a dialog
+  // closes (which decides the developer flag again).
+  UIGlobals::developerIds = {"e2e-player"};
+  UIGlobals::isDeveloperUser = true;
   Globals::isStartupMergesTrackerOn = false;
 
   load({}, true);
@@ -58,6 +75,9 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
     harness->press(p);
     harness->release(p);
     harness->stepSeconds(2.5);
+    // Saves upload to the loopback server in real time: let every reply land before the next
+    // move, so the game's answer to it (the tap-to-continue pause) comes at the same point.
+    settleRequests();
     if (i == 2) {
       // The chain reached exponent 9: the milestone was routed and its reward booked.
       int nines = 0;
