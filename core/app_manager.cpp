@@ -1,4 +1,5 @@
 #include "core/app_manager.h"
+#include "core/app_manager_detail.h"
 
 #include <exception>
 #include <fstream>
@@ -27,15 +28,8 @@ using nlohmann::ordered_json;
 
 std::unique_ptr<AppManager> g_instance;
 
-DatabaseManager& database() {
-  DatabaseManager* db = DatabaseManager::instance();
-  if (!db) {
-    throw std::runtime_error("the database is not available");
-  }
-  return *db;
-}
-
-bool internetUp() { return Utillites::isInternetAvailable(); }
+using app_detail::database;
+using app_detail::internetUp;
 
 const json::array_t& listPayload(const json& payload) {
   if (!payload.is_array()) {

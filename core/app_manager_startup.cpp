@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "core/app_manager.h"
+#include "core/app_manager_detail.h"
 #include "core/constants.h"
 #include "core/data/database_manager.h"
 #include "core/globals.h"
@@ -31,15 +32,8 @@ using nlohmann::ordered_json;
 constexpr size_t kMaxGeolocationReply = 16 * 1024;
 constexpr double kGeolocationTimeout = 20;
 
-DatabaseManager& database() {
-  DatabaseManager* db = DatabaseManager::instance();
-  if (!db) {
-    throw std::runtime_error("the database is not available");
-  }
-  return *db;
-}
-
-bool internetUp() { return Utillites::isInternetAvailable(); }
+using app_detail::database;
+using app_detail::internetUp;
 
 // Runs an optional hook, or says that its owner has not installed it yet.
 template <class Fn, class... A>
