@@ -33,3 +33,36 @@ void BoardProbe::setTapToContinuePanel(Node* panel) {
 }
 
 }  // namespace tf::test
+
+#include "board/saved_game.h"
+#include "session/tap_to_continue_screen.h"
+
+namespace tf::test {
+
+std::string savedGameText() {
+  SavedGame g;
+  g.blocksList.assign(SavedGame::cellCount, 0);
+  g.blocksList[0] = 2;
+  g.blocksList[1] = 3;
+  g.blocksList[4] = 5;
+  g.newBlockExp = 2;
+  g.secondBlockExp = 3;
+  g.winMin = 1;
+  g.winMax = 6;
+  g.maxBlockExp = 5;
+  g.time = 40;
+  return g.toText();
+}
+
+void useFlowTapPanel(Node& root) {
+  Node* board = root.findDescendant("GameBoard");
+  GameCore* core = board ? board->getComponent<GameCore>() : nullptr;
+  if (!core) return;
+  if (core->TapToContinuePanel) core->TapToContinuePanel->setName("BoardOwnTapPanel");
+  Node* panel = Node::create("TapToContinuePanel", &root);
+  panel->setLocalPosition(Vec2{5000, 0});
+  TapToContinueScreen::build(panel);
+  core->TapToContinuePanel = panel;
+}
+
+}  // namespace tf::test

@@ -31,6 +31,7 @@ class FlowTest : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    flow = FakeFlowHooks{};
     GameFlow::setHooks(&flow);
   }
   void TearDown() override {
@@ -90,4 +91,11 @@ struct BoardProbe {
   static void setTapToContinuePanel(Node* panel);
 };
 
+}  // namespace tf::test
+
+namespace tf::test {
+// A stored game in progress (a few blocks, current 2, next 3, 40 s of play) as profile text.
+std::string savedGameText();
+// Puts the game-flow tap-to-continue panel in place of the board's own (before the board starts).
+void useFlowTapPanel(Node& sceneRoot);
 }  // namespace tf::test
