@@ -41,7 +41,9 @@ int stars() {
 
 void BlockSelectionScreen::applyTheme() {
   UiTheme::applySprite(dialogBG.get(), UiSprite::DialogBG);
-  flowlook::applySprite(coinBG.get(), Sprite_Type::BG_Coins, Color::rgba8(0, 0, 0, 0x50), 40);
+  const bool coinArt = flowlook::applySprite(coinBG.get(), Sprite_Type::BG_Coins, Color::rgba8(0, 0, 0, 0x50), 40);
+  // The coin art carries its own diamond.
+  if (Node* gem = coinBG ? coinBG->node()->findChild("Gem") : nullptr) gem->setActive(!coinArt);
   flowlook::applySprite(videoBtnImage.get(), Sprite_Type::Btn_BG_Powerups, Color::rgba8(0x8E, 0x44, 0xD6), 40);
   for (auto& img : mainBtnImage) UiTheme::applySprite(img.get(), UiSprite::Btn_Type_Main);
   UiTheme::applyText(videoAdRewardText.get());

@@ -46,16 +46,17 @@ std::vector<ScreenTemplate> gameFlowScreenTemplates() {
 
 namespace flowlook {
 
-void applySprite(Image* image, Sprite_Type kind, Color fallback, float radius) {
-  if (!image) return;
+bool applySprite(Image* image, Sprite_Type kind, Color fallback, float radius) {
+  if (!image) return false;
   const auto ui = static_cast<UiSprite>(static_cast<int>(kind));
   if (UiTheme::hasArt(ui)) {
     UiTheme::applySprite(image, ui);
-    return;
+    return true;
   }
   image->setSprite("");
   image->setColor(fallback.withAlpha(image->color().a));
   image->setCornerRadius(radius);
+  return false;
 }
 
 }  // namespace flowlook

@@ -46,8 +46,9 @@ struct GameFlow {
 std::vector<ScreenTemplate> gameFlowScreenTemplates();
 
 namespace flowlook {
-// The current theme's sprite of a kind on the image, or the plain colour when the art is missing.
-void applySprite(Image* image, Sprite_Type kind, Color fallback, float radius = 0);
+// The current theme's sprite of a kind on the image, or the plain colour when the art is
+// missing; true when the art is used.
+bool applySprite(Image* image, Sprite_Type kind, Color fallback, float radius = 0);
 }  // namespace flowlook
 
 }  // namespace tf

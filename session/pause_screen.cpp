@@ -38,6 +38,14 @@ bool profileDateReached() {
   return Clock::wallNow() >= sys_days{year{2021} / April / 21};
 }
 
+// The drawn icon and state of a round button stand in for its art where the theme has none.
+void showGlyphs(Image* button, bool shown) {
+  if (!button) return;
+  for (const char* child : {"Icon", "State"}) {
+    if (Node* n = button->node()->findChild(child)) n->setActive(shown);
+  }
+}
+
 void store(const char* key, bool on) {
   Prefs::setInt(key, on ? 1 : 0);
   Prefs::save();
@@ -50,8 +58,10 @@ void PauseScreen::applyTheme() {
   spritesSound = {Sprite_Type::Btn_Sound_Off, Sprite_Type::Btn_Sound_On};
   spritesVibration = {Sprite_Type::Btn_Vibration_Off, Sprite_Type::Btn_Vibration_On};
   UiTheme::applySprite(dialogBgImage.get(), UiSprite::DialogBG);
-  flowlook::applySprite(profielImage.get(), Sprite_Type::Btn_Profile, Color::rgba8(0x3D, 0x6F, 0xD6), 60);
-  flowlook::applySprite(themeImage.get(), Sprite_Type::Btn_Themes, Color::rgba8(0xC9, 0x8F, 0x22), 60);
+  showGlyphs(profielImage.get(),
+             !flowlook::applySprite(profielImage.get(), Sprite_Type::Btn_Profile, Color::rgba8(0x3D, 0x6F, 0xD6), 60));
+  showGlyphs(themeImage.get(),
+             !flowlook::applySprite(themeImage.get(), Sprite_Type::Btn_Themes, Color::rgba8(0xC9, 0x8F, 0x22), 60));
   for (auto& img : btnsMainImages) UiTheme::applySprite(img.get(), UiSprite::Btn_Type_Main);
   UiTheme::applySprite(btnCloseImage.get(), UiSprite::Btn_Close);
   for (auto& t : btnTextList) UiTheme::applyText(t.get());
@@ -62,8 +72,9 @@ void PauseScreen::applyTheme() {
 }
 
 void PauseScreen::showToggle(Image* image, Text* state, const std::array<Sprite_Type, 2>& sprites, bool on) {
-  flowlook::applySprite(image, sprites[on ? 1 : 0], on ? kToggleOn : kToggleOff, 60);
+  const bool art = flowlook::applySprite(image, sprites[on ? 1 : 0], on ? kToggleOn : kToggleOff, 60);
   if (state) state->setText(on ? "ON" : "OFF");
+  showGlyphs(image, !art);
 }
 
 void PauseScreen::Init(const std::any& data) {

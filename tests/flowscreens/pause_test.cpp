@@ -8,6 +8,9 @@
 #include "session/pause_screen.h"
 #include "ui/choice_dialog_small_two_btns.h"
 #include "ui/dialog_layout.h"
+#include "ui/theme/sprite_type.h"
+#include "ui/ui_theme.h"
+#include "platform/ui_image.h"
 
 namespace tf::test {
 namespace {
@@ -38,11 +41,16 @@ TEST_F(PauseTest, TogglesFlipTheSettingsAndStoreThemAsOneOrZero) {
     const char* button;
     const char* key;
     bool GameSettings::*field;
+    Sprite_Type off, on;
   };
+  // The toggle shows the theme's sprite of its state (none where the theme has no art).
+  auto sprite = [&](const char* button) { return harness->get(button).getComponent<Image>()->sprite(); };
+  auto art = [](Sprite_Type t) { return UiTheme::artName(static_cast<UiSprite>(static_cast<int>(t))); };
   const Case cases[] = {
-      {"pauseMusicBtn", "music", &GameSettings::music},
-      {"pauseSoundBtn", "sounds", &GameSettings::sounds},
-      {"pauseVibrationBtn", "vibrate", &GameSettings::vibrate},
+      {"pauseMusicBtn", "music", &GameSettings::music, Sprite_Type::Btn_Music_Off, Sprite_Type::Btn_Music_On},
+      {"pauseSoundBtn", "sounds", &GameSettings::sounds, Sprite_Type::Btn_Sound_Off, Sprite_Type::Btn_Sound_On},
+      {"pauseVibrationBtn", "vibrate", &GameSettings::vibrate, Sprite_Type::Btn_Vibration_Off,
+       Sprite_Type::Btn_Vibration_On},
   };
   openPause();
   int musicEvents = 0;
@@ -55,10 +63,12 @@ TEST_F(PauseTest, TogglesFlipTheSettingsAndStoreThemAsOneOrZero) {
     EXPECT_TRUE(Globals::gameSettings.*c.field);
     EXPECT_EQ(Prefs::getInt(c.key, -1), 1);
     EXPECT_EQ(harness->get(c.button).findChild("State")->getComponent<Text>()->text(), "ON");
+    EXPECT_EQ(sprite(c.button), art(c.on));
     harness->tap(c.button);
     EXPECT_FALSE(Globals::gameSettings.*c.field);
     EXPECT_EQ(Prefs::getInt(c.key, -1), 0);
     EXPECT_EQ(harness->get(c.button).findChild("State")->getComponent<Text>()->text(), "OFF");
+    EXPECT_EQ(sprite(c.button), art(c.off));
     EXPECT_EQ(musicEvents - eventsBefore, std::string(c.key) == "music" ? 2 : 0);
   }
   EXPECT_TRUE(isOpen(ScreenType::PauseScreen));
