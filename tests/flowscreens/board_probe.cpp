@@ -66,3 +66,22 @@ void useFlowTapPanel(Node& root) {
 }
 
 }  // namespace tf::test
+
+#include "board/board_layout.h"
+#include "platform/scene.h"
+
+namespace tf::test {
+
+Vec2 lanePoint(int lane) {
+  Node* lanes = World::find("Lanes");
+  return lanes ? lanes->localToWorld(BoardLayout::cellCentre(3, lane)) : Vec2{};
+}
+
+bool boardCycleRunning() { return rules() && rules()->isCycleRunning(); }
+
+void seedBoard(Node& root, unsigned seed) {
+  Node* board = root.findDescendant("GameBoard");
+  if (GameCore* core = board ? board->getComponent<GameCore>() : nullptr) core->setRandomSeed(seed);
+}
+
+}  // namespace tf::test

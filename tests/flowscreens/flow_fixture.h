@@ -99,3 +99,10 @@ std::string savedGameText();
 // Puts the game-flow tap-to-continue panel in place of the board's own (before the board starts).
 void useFlowTapPanel(Node& sceneRoot);
 }  // namespace tf::test
+
+namespace tf::test {
+// The canvas point over a lane, and whether the board still runs a chain.
+Vec2 lanePoint(int lane);
+bool boardCycleRunning();
+void seedBoard(Node& sceneRoot, unsigned seed);
+}  // namespace tf::test
