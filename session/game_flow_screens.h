@@ -25,7 +25,8 @@ class GameFlowHooks {
   virtual std::string deviceModel() = 0;
 };
 
-// What the game has of these so far: no ad is shown (logged), scenes load through the world.
+// What the game has of these so far: no ad is shown (logged), scenes load through the world,
+// the video state and the device model come from the game screen's services.
 class LocalGameFlowHooks : public GameFlowHooks {
  public:
   void showInterstitial(const std::string& placement) override;

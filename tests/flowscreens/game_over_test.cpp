@@ -2,6 +2,7 @@
 // game from play or the back key; and the tap-to-continue panel.
 #include "flow_fixture.h"
 #include "platform/easing.h"
+#include "platform/scene.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "session/game_over_screen.h"
@@ -99,6 +100,19 @@ TEST_F(GameOverTest, PlayAndBackBothStartANewGame) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(GameOverTest, WithTheGamesOwnHooksPlayReloadsTheGameScene) {
+  GameFlow::setHooks(nullptr);
+  openGameOver();
+  harness->stepSeconds(1.5);
+  Node::create("OldSceneMarker", World::sceneRoot());
+  harness->tap("gameOverPlayBtn");
+  harness->step(3);
+  EXPECT_EQ(World::activeSceneName(), "Game");
+  EXPECT_NE(GameUIManager::instance(), nullptr);
+  EXPECT_EQ(harness->find("OldSceneMarker"), nullptr);
+  EXPECT_FALSE(isOpen(ScreenType::GameOverScreen));
 }
 
 class TapToContinueTest : public FlowTest {};
