@@ -114,6 +114,12 @@ TEST_F(BlockSelectionTest, ExactPriceBuysTheBlockAndLeavesNothing) {
   EXPECT_EQ(harness->get("blockOutlineImage").parent(), &harness->get("Block2"));
   EXPECT_NEAR(harness->get("Block2").localScale().x, 1.15f, 1e-3);
   EXPECT_NEAR(harness->get("Block0").localScale().x, 1.0f, 1e-3);
+  // The glow sits behind the selection and turns a full circle every 8 s.
+  EXPECT_NEAR(harness->position("spinnerImageRect").x, harness->position("Block2").x, 1e-3);
+  EXPECT_NEAR(harness->position("spinnerImageRect").y, harness->position("Block2").y, 1e-3);
+  const float r0 = harness->get("spinnerImageRect").localRotation();
+  harness->stepSeconds(2);
+  EXPECT_NEAR(harness->get("spinnerImageRect").localRotation() - r0, -90, 2);
   harness->tap("selectionPlayBtn");
   EXPECT_EQ(Globals::userProfile->stars, 0);
   expectBlockDescends(11);
