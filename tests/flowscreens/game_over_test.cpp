@@ -52,7 +52,9 @@ TEST_F(GameOverTest, DialogDropsInWithTheElasticEaseThenTheInterstitialIsAsked) 
     const double t = Clock::monotonic() - opened;
     const float y = harness->localPosition("GameOverDialog").y;
     lowest = std::min(lowest, y);
-    if (t < 0.18) EXPECT_FLOAT_EQ(y, from) << t;
+    if (t < 0.18) {
+      EXPECT_FLOAT_EQ(y, from) << t;
+    }
     if (t > 0.3 && t < 0.95) {
       // Within a frame or two of the curve (where the tween's first frame falls).
       float best = 1e9f;
@@ -63,7 +65,9 @@ TEST_F(GameOverTest, DialogDropsInWithTheElasticEaseThenTheInterstitialIsAsked) 
       EXPECT_LT(best, 2.0f) << t;
       ++checked;
     }
-    if (t < 0.95) EXPECT_TRUE(flow.interstitials.empty()) << t;
+    if (t < 0.95) {
+      EXPECT_TRUE(flow.interstitials.empty()) << t;
+    }
   }
   EXPECT_GT(checked, 30);
   EXPECT_LT(lowest, to - 1);  // the elastic swings past its rest
@@ -137,6 +141,39 @@ TEST_F(TapToContinueTest, RestoredGameWaitsForTheTapThenTheBlockDescends) {
   EXPECT_FLOAT_EQ(harness->localPosition("TapToContinuePanel").x, 5000);
   harness->stepSeconds(1);
   EXPECT_NE(BoardProbe::currentBlockY(), y0);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+class TallDisplayTest : public FlowTest {};
+
+// 16:9 over a 540 x 1170 display: every flow dialog shrinks to about 0.82.
+TEST_F(TallDisplayTest, DialogsShrinkOnATallDisplay) {
+  harness.reset();
+  harness = std::make_unique<Harness>(540, 1170);
+  attachTweens();
+  GameFlow::setHooks(&flow);
+  Globals::userProfile = std::make_shared<UserProfile>();
+  Globals::userProfile->maxScore = AbbreviationUtility::ScoreBigIntToString(5000);
+  const float f = (16.f / 9.f) / (1170.f / 540.f);
+  loadFlow();
+  settle();
+  EXPECT_NEAR(harness->get("selectionDialog").localScale().x, f, 1e-3);
+  harness->back();
+  settle();
+  ui->onBtnPauseClick();
+  settle();
+  EXPECT_NEAR(harness->get("pauseDialog").localScale().x, f, 1e-3);
+  EXPECT_NEAR(harness->get("pauseDialog").localScale().y, f, 1e-3);
+  harness->back();
+  settle();
+  ui->showGameOver();
+  harness->stepSeconds(1.5);
+  EXPECT_NEAR(harness->get("GameOverDialog").localScale().x, f, 1e-3);
 }
 
 }  // namespace
