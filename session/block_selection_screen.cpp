@@ -1,5 +1,6 @@
 #include "session/block_selection_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/block_dummy.h"
@@ -66,7 +67,13 @@ void BlockSelectionScreen::Init(const std::any& data) {
   OnPop.addListener(record->onPop);
   updateDiamonds();
 
-  const int offered = static_cast<int>(std::min<size_t>(record->blocksExp.size(), kSlots));
+  // A block without a price is not offered.
+  if (record->blocksCost.size() != record->blocksExp.size()) {
+    log::error("Start blocks: " + std::to_string(record->blocksExp.size()) + " exponents but " +
+               std::to_string(record->blocksCost.size()) + " prices");
+  }
+  const int offered = static_cast<int>(
+      std::min({record->blocksExp.size(), record->blocksCost.size(), static_cast<size_t>(kSlots)}));
   const float width = offered * kSlotPitch + (offered < 5 ? 170.f : 210.f);
   if (Node* c = contentRect.get()) {
     c->setSize({width, c->size().y});
@@ -88,8 +95,7 @@ void BlockSelectionScreen::Init(const std::any& data) {
     if (shown) b->Set(expList[i]);
   }
 
-  costList = record->blocksCost;
-  costList.resize(expList.size(), 0);
+  costList.assign(record->blocksCost.begin(), record->blocksCost.begin() + offered);
   for (int i = 0; i < kSlots; ++i) {
     Text* t = costListText[i].get();
     if (!t) continue;

@@ -191,6 +191,25 @@ TEST_F(BlockSelectionTest, VideoButtonFollowsTheVideoStateAndAsksForItsPlacement
   EXPECT_TRUE(harness->active("selectionVideoAdBtn"));
 }
 
+TEST_F(BlockSelectionTest, ABlockWithoutAPriceIsNotOfferedAndAnEmptyOfferGivesExponentOne) {
+  loadFlow();
+  std::vector<int> chosen;
+  auto onPop = [&chosen](int exp) { chosen.push_back(exp); };
+  ScreensManager::instance->pushScreen(ScreenType::BlockSelectionScreen,
+                                       BlockSelectionScreenData{onPop, {1, 10, 11}, {0, 100}});
+  settle();
+  EXPECT_TRUE(harness->active("Block1"));
+  EXPECT_FALSE(harness->active("Block2"));
+  EXPECT_FALSE(logged.empty());
+  harness->back();
+  settle();
+  ScreensManager::instance->pushScreen(ScreenType::BlockSelectionScreen, BlockSelectionScreenData{onPop, {}, {}});
+  settle();
+  EXPECT_FALSE(harness->active("Block0"));
+  harness->tap("selectionPlayBtn");
+  EXPECT_EQ(chosen, (std::vector<int>{1, 1}));
+}
+
 TEST_F(BlockSelectionTest, AnotherRecordIsRefused) {
   loadFlow();
   ScreensManager::instance->pushScreen(ScreenType::BlockSelectionScreen, PauseScreenData{});
