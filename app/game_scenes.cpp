@@ -6,7 +6,9 @@
 #include "core/memory_manager.h"
 #include "core/native_event_manager.h"
 #include "core/scheduler_manager.h"
+#include "core/sound/sound_controller.h"
 #include "core/splash_script.h"
+#include "platform/app.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/ui_button.h"
@@ -73,6 +75,7 @@ void persistentServices(Node& root) {
   World::dontDestroyOnLoad(bus);
   Node::create("SchedulerManager", &root)->addComponent<SchedulerManager>();
   Node::create("ThemeManager", &root)->addComponent<ThemeManager>();
+  Node::create("Sounds", &root)->addComponent<SoundController>();
   Node::create("NativeEventManager", &root)->addComponent<NativeEventManager>();
   Node::create("MemoryManager", &root)->addComponent<MemoryManager>();
 }
@@ -122,6 +125,9 @@ void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
   World::registerScene("Game", 1, [](Node& root) { buildGameHud(root); });
   World::registerScene("Home", 2, buildHome);
+  App::setLowMemoryHandler([](const std::string& message) {
+    if (MemoryManager* memory = MemoryManager::instance.get()) memory->ReceivedMemoryWarning(message);
+  });
 }
 
 }  // namespace tf

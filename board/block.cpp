@@ -102,7 +102,12 @@ void Block::DeInit() {
 void Block::UpdateRowCol(int r, int c) {
   row = r;
   col = c;
-  node()->setName("[" + std::to_string(r) + ", " + std::to_string(c) + "]");
+  std::string name = "[";
+  name += std::to_string(r);
+  name += ", ";
+  name += std::to_string(c);
+  name += ']';
+  node()->setName(std::move(name));
 }
 
 void Block::SetValue(int exp, bool isHiddenUpdate) {

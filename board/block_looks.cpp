@@ -4,16 +4,10 @@
 
 #include "core/data/user_profile.h"
 #include "core/globals.h"
+#include "core/sound/sound_controller.h"
 #include "core/utils/abbreviation_utility.h"
 #include "platform/static_reset.h"
 #include "ui/theme/theme_manager.h"
-
-#if __has_include("core/sound/sound_controller.h")
-#include "core/sound/sound_controller.h"
-#define TF_HAS_SOUND_CONTROLLER 1
-#else
-#define TF_HAS_SOUND_CONTROLLER 0
-#endif
 
 namespace tf {
 
@@ -125,13 +119,11 @@ void BlockLooks::play(BlockSfx sfx) {
     sfxPlayer()(sfx);
     return;
   }
-#if TF_HAS_SOUND_CONTROLLER
   switch (sfx) {
     case BlockSfx::BlockPlaced: SoundController::playBlockPlacedSfx(); break;
     case BlockSfx::ComboText: SoundController::playComboTextSfx(); break;
     case BlockSfx::MergeText: SoundController::playMergeTextSfx(); break;
   }
-#endif
 }
 
 void BlockLooks::reset() { sfxPlayer() = nullptr; }

@@ -4,23 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/easing.h"
+
 namespace tf {
-
-enum class Ease { Linear, OutSine, InBack, OutBack };
-
-inline float applyEase(Ease ease, float t) {
-  constexpr float s = 1.70158f;
-  switch (ease) {
-    case Ease::OutSine: return std::sin(t * 1.5707963f);
-    case Ease::InBack: return t * t * ((s + 1) * t - s);
-    case Ease::OutBack: {
-      float u = t - 1;
-      return u * u * ((s + 1) * u + s) + 1;
-    }
-    case Ease::Linear: break;
-  }
-  return t;
-}
 
 template <class T>
 struct BlockMotion {

@@ -1,12 +1,17 @@
 #include "board/complexity_manager.h"
 
+#include <charconv>
 #include <numeric>
+
+#include "core/data/database_manager.h"
+#include "core/ui_globals.h"
+#include "platform/log.h"
 
 namespace tf {
 
 ComplexityManager::ComplexityManager(RandomSource& random) : random_(random) {
   _instance = this;
-  updateTotalWeight();
+  loadPiecesProbabs();
 }
 
 ComplexityManager::~ComplexityManager() {
@@ -33,6 +38,45 @@ int ComplexityManager::getWeightedRandomIdx() {
 void ComplexityManager::updateSelectedIdxWeight(int selectedIdx) {
   restoreOriginalProbabs();
   blockProbabsDynamic[selectedIdx] /= 2;
+  updateTotalWeight();
+}
+
+std::optional<std::array<int, 6>> ComplexityManager::parseWeights(const std::string& text) {
+  std::array<int, 6> out{};
+  size_t count = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string_view piece(text.data() + start, (comma == std::string::npos ? text.size() : comma) - start);
+    while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    int value = 0;
+    auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (piece.empty() || ec != std::errc() || end != piece.data() + piece.size() || value < 0 || count >= 6) {
+      return std::nullopt;
+    }
+    out[count++] = value;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (count != 6 || std::accumulate(out.begin(), out.end(), 0LL) <= 0) return std::nullopt;
+  return out;
+}
+
+void ComplexityManager::loadPiecesProbabs() {
+  blockProbabs = {100, 100, 100, 100, 100, 100};
+  if (UIGlobals::isDeveloperUser) {
+    if (DatabaseManager* db = DatabaseManager::instance()) {
+      if (auto row = db->GetFeaturesConfig(810)) {
+        if (auto weights = parseWeights(row->tag2)) {
+          blockProbabs = *weights;
+        } else {
+          log::warning("PiecesProbabs: the weights are not six non-negative integers; keeping 100s");
+        }
+      }
+    }
+  }
+  restoreOriginalProbabs();
   updateTotalWeight();
 }
 

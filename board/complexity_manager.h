@@ -2,6 +2,8 @@
 // The weighted draw of a new block's offset in the value window: six weights, and the
 // offset drawn last counts half for the following draw.
 #include <array>
+#include <optional>
+#include <string>
 
 #include "board/random_source.h"
 
@@ -22,6 +24,9 @@ class ComplexityManager {
   // Re-sums the weights in use.
   void updatePiecesProbabs() { updateTotalWeight(); }
 
+  // Six non-negative integers with a positive sum, from a comma-separated text; else nothing.
+  static std::optional<std::array<int, 6>> parseWeights(const std::string& text);
+
   std::array<int, 6> blockProbabs{100, 100, 100, 100, 100, 100};
   std::array<int, 6> blockProbabsDynamic{100, 100, 100, 100, 100, 100};
   int totalWeight = 100;
@@ -30,6 +35,9 @@ class ComplexityManager {
   void updateSelectedIdxWeight(int selectedIdx);
   void restoreOriginalProbabs() { blockProbabsDynamic = blockProbabs; }
   void updateTotalWeight();
+  // At the start of a board scene: developer users draw with the weights of configuration
+  // row 810 when it holds a valid list; everybody else keeps six weights of 100.
+  void loadPiecesProbabs();
 
   RandomSource& random_;
   static inline ComplexityManager* _instance = nullptr;

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "board/block_lane.h"
-#include "board/provisional_block_view.h"
+#include "board/animation_controller.h"
 #include "platform/main_loop.h"
+#include "ui/theme/theme_manager.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/screen.h"
@@ -34,13 +35,17 @@ class GameCore::ProvisionalHooks : public BoardHooks {
 GameCore::GameCore() : provisionalHooks_(std::make_unique<ProvisionalHooks>(*this)), hooks_(provisionalHooks_.get()) {}
 
 GameCore::~GameCore() {
-  if (m_instance == this) m_instance = nullptr;
+  if (m_instance == this) {
+    m_instance = nullptr;
+    Block::setInputSink(nullptr);
+  }
 }
 
 GameCore* GameCore::Instance() { return m_instance && m_instance->isAlive() ? m_instance : nullptr; }
 
 void GameCore::awake() {
   m_instance = this;
+  Block::setInputSink(this);
   Handle<GameCore> self(this);
   MainLoop::addWakeSource([self]() -> double {
     GameCore* core = self.get();
@@ -102,7 +107,10 @@ void GameCore::onDestroy() {
   if (MainLoop::quitRequested()) onApplicationQuit();
   onDisable();
   if (rules_) rules_->timeline().clear();
-  if (m_instance == this) m_instance = nullptr;
+  if (m_instance == this) {
+    m_instance = nullptr;
+    Block::setInputSink(nullptr);
+  }
 }
 
 float GameCore::getGameBoardScale() const { return gameBoardRect ? gameBoardRect->localScale().x : 1.f; }
@@ -115,6 +123,7 @@ Vec3 GameCore::getDockPosition() const { return dock ? dock->worldPosition() : V
 void GameCore::ApplyTheme() {
   SetLanesBgColor(Color::rgba8(0xE4, 0xDA, 0xCC));
   SetLanesHighlightAlpha(0.5f);
+  if (blocks_) blocks_->UpdateBlocksUI();
 }
 
 void GameCore::SetLanesBgColor(Color c) {
@@ -146,6 +155,11 @@ void GameCore::onMouseUp(Vec2 canvas) {
   syncBlocks();
 }
 
+void GameCore::onBlockClick(Block& block) {
+  if (rules_ && blocks_) rules_->onBlockClick(blocks_->refOf(block));
+  syncBlocks();
+}
+
 void GameCore::setLaneHighlight(int lane, bool on) {
   if (lane < 0 || lane >= static_cast<int>(blockLaneObjs.size())) return;
   if (on) {
@@ -155,7 +169,28 @@ void GameCore::setLaneHighlight(int lane, bool on) {
   }
 }
 
-void GameCore::setLanesHighlightColorForExp(int exp) { SetLanesHighlightColor(ProvisionalBlockView::colorFor(exp)); }
+void GameCore::setLanesHighlightColorForExp(int exp) { SetLanesHighlightColor(ThemeManager::GetLanesHighlightColor(exp)); }
+
+float GameCore::runMergeAnimation(int newExp, BlockRef anchor, const std::vector<BlockRef>& merging) {
+  if (!blocks_) return BoardView::runMergeAnimation(newExp, anchor, merging);
+  return blocks_->runMergeAnimation(newExp, anchor, merging);
+}
+
+void GameCore::setupStarsOnMergeComp(BlockRef block, bool isCombo) {
+  if (blocks_) blocks_->setupStarsOnMergeComp(block, isCombo);
+}
+
+void GameCore::stopStarsAnimOnBlocks(BlockRef block) {
+  if (blocks_) blocks_->stopStarsAnimOnBlocks(block);
+}
+
+void GameCore::setupStarsOnNewBlockOpen(BlockRef block) {
+  if (blocks_) blocks_->setupStarsOnNewBlockOpen(block);
+}
+
+void GameCore::placementSound() {
+  if (blocks_) blocks_->placementSound();
+}
 
 void GameCore::showTapToContinuePanel(bool shown) {
   if (TapToContinuePanel) TapToContinuePanel->setWorldPosition(shown ? Vec3{} : Vec3{5000, 0, 0});
@@ -175,34 +210,38 @@ bool GameCore::animating() const {
 
 void GameCore::syncBlocks() {
   if (!rules_ || !gameBoardRect || !blocksContainerRect) return;
+  if (!blocks_) {
+    auto* animations = blocksContainerRect->getComponent<AnimationController>();
+    if (!animations) animations = blocksContainerRect->addComponent<AnimationController>();
+    animations->setup(blocksContainerRect);
+    blocks_ = std::make_unique<BlockBoardView>(blocksContainerRect, gameBoardRect, animations);
+  }
   const auto& slots = rules_->blockSlots();
   double now = rules_->now();
-  while (views_.size() < slots.size()) {
-    views_.push_back(ProvisionalBlockView::create(blocksContainerRect));
-    drawOrders_.push_back(-1);
-  }
+  using Place = BlockSlotState::Place;
   for (size_t i = 0; i < slots.size(); ++i) {
     const BlockState& s = slots[i];
-    Node* n = views_[i]->node();
-    if (s.role == BlockRole::Free || s.hidden) {
-      if (n->activeSelf()) n->setActive(false);
-      continue;
+    BlockSlotState st;
+    if (s.role == BlockRole::Leaving) {
+      st.place = Place::Leaving;
+    } else if (s.role == BlockRole::Free || s.hidden) {
+      st.place = Place::Free;
+    } else if (s.role == BlockRole::Current || s.role == BlockRole::Next) {
+      st.place = Place::Waiting;
+    } else {
+      st.place = Place::Board;
     }
-    bool waiting = s.role == BlockRole::Current || s.role == BlockRole::Next;
-    Node* parent = waiting ? gameBoardRect : blocksContainerRect;
-    if (n->parent() != parent) {
-      n->setParent(parent, false);
-      drawOrders_[i] = -1;
-    }
-    n->setName(s.role == BlockRole::Current ? "NewBlock" : s.role == BlockRole::Next ? "SecondBlock" : "Block");
-    if (!n->activeSelf()) n->setActive(true);
-    Vec2 p = s.position.at(now);
-    n->setLocalPosition(Vec3{p.x, p.y, 0});
-    n->setLocalScale(s.scale.at(now));
-    views_[i]->setValue(s.ValueExp);
-    if (drawOrders_[i] != s.drawOrder) {
-      n->setAsLastSibling();
-      drawOrders_[i] = s.drawOrder;
+    st.row = s.row;
+    st.col = s.col;
+    st.exp = s.ValueExp;
+    st.position = s.position.at(now);
+    st.scale = s.scale.at(now);
+    st.drawOrder = s.drawOrder;
+    st.raycast = s.raycast;
+    BlockRef ref = rules_->refOfSlot(static_cast<int>(i));
+    blocks_->sync(ref, st);
+    if (st.place == Place::Waiting) {
+      blocks_->blockOf(ref)->node()->setName(s.role == BlockRole::Current ? "NewBlock" : "SecondBlock");
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/block_board_view.h"
 #include "board/board_hooks.h"
 #include "board/board_view.h"
 #include "board/game_core_rules.h"
@@ -17,10 +18,9 @@ namespace tf {
 
 class BlockLane;
 class Node;
-class ProvisionalBlockView;
 class Text;
 
-class GameCore : public Component, public BoardView {
+class GameCore : public Component, public BoardView, public BlockInputSink {
  public:
   GameCore();
   ~GameCore() override;
@@ -34,10 +34,11 @@ class GameCore : public Component, public BoardView {
   void setRandomSeed(std::uint32_t seed) { random_ = Mt19937Random(seed); }
   GameCoreRules* rules() { return rules_.get(); }
 
-  // Pointer events in canvas units.
-  void onMouseDown(Vec2 canvas);
-  void onMouseDrag(Vec2 canvas);
-  void onMouseUp(Vec2 canvas);
+  // Pointer events in canvas units, from the input surface or from a block under the pointer.
+  void onMouseDown(Vec2 canvas) override;
+  void onMouseDrag(Vec2 canvas) override;
+  void onMouseUp(Vec2 canvas) override;
+  void onBlockClick(Block& block) override;
 
   void ApplyTheme();
   void SetLanesBgColor(Color c);
@@ -94,6 +95,11 @@ class GameCore : public Component, public BoardView {
   void setLanesHighlightColorForExp(int exp) override;
   void showTapToContinuePanel(bool shown) override;
   void showStartupBlockScreen(bool shown) override;
+  float runMergeAnimation(int newExp, BlockRef anchor, const std::vector<BlockRef>& merging) override;
+  void setupStarsOnMergeComp(BlockRef block, bool isCombo) override;
+  void stopStarsAnimOnBlocks(BlockRef block) override;
+  void setupStarsOnNewBlockOpen(BlockRef block) override;
+  void placementSound() override;
 
  private:
   class ProvisionalHooks;
@@ -109,8 +115,7 @@ class GameCore : public Component, public BoardView {
   std::unique_ptr<GameCoreRules> rules_;
   double boardTime_ = 0;
   bool playTimeCounting_ = false;
-  std::vector<ProvisionalBlockView*> views_;
-  std::vector<int> drawOrders_;
+  std::unique_ptr<BlockBoardView> blocks_;
   EventBusManager::ListenerId themeListener_ = 0;
   static inline GameCore* m_instance = nullptr;
 };

@@ -21,6 +21,11 @@
 namespace tf {
 namespace {
 
+std::function<void(const std::string&)>& lowMemoryHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // Longest idle wait, so coarse timers in updates still move.
 constexpr double kMaxIdleWait = 0.25;
@@ -110,6 +115,9 @@ void handle(const SDL_Event& e) {
       }
       break;
     case SDL_APP_WILLENTERBACKGROUND: World::applicationPause(true); break;
+    case SDL_APP_LOWMEMORY:
+      if (lowMemoryHandler()) lowMemoryHandler()("low memory");
+      break;
     case SDL_APP_DIDENTERFOREGROUND: World::applicationPause(false); break;
     default: break;
   }
@@ -270,6 +278,10 @@ void App::shutdown() {
   if (g.window) SDL_DestroyWindow(g.window);
   if (g.sdlStarted) SDL_Quit();
   g = State();
+}
+
+void App::setLowMemoryHandler(std::function<void(const std::string&)> handler) {
+  lowMemoryHandler() = std::move(handler);
 }
 
 }  // namespace tf

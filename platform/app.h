@@ -2,6 +2,7 @@
 // The application shell: command-line options, SDL start-up (a window, or headless into
 // an offscreen surface with no audio device), the data and assets folders, preferences,
 // and the real-time loop that paces frames at 60 per second and waits for events when idle.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class App {
   // Loads the first scene and runs frames until quit; returns the exit code.
   static int run(const std::string& firstScene);
   static void shutdown();
+
+  // The platform's low-memory message, passed on to whoever the game installs.
+  static void setLowMemoryHandler(std::function<void(const std::string&)> handler);
 };
 
 }  // namespace tf

@@ -106,6 +106,10 @@ void buildTopBar(GameUIManager* ui) {
   // Best score with its crown.
   Image* best = image("bestScoreBGImage", hud, {300, 88}, {-235, kTopRowY}, kPanel, 30);
   ui->themedImages.emplace_back(best, static_cast<int>(Sprite_Type::BG_Coins));
+  // The caption covers the panel art's own icon; the crown comes over it on a new best.
+  Image* caption = image("BestCaption", best->node(), {64, 64}, {-112, 0}, Color::rgba8(0x00, 0x00, 0x00, 0x80), 18);
+  caption->setRaycastTarget(false);
+  text("Label", caption->node(), {64, 40}, {0, 0}, "BEST", 19, kGold);
   ui->CrownImg = Node::create("CrownImg", best->node());
   ui->CrownImg->setLocalPosition(Vec2{-112, 2});
   ui->CrownImg->setSize({60, 60});

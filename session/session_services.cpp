@@ -1,12 +1,9 @@
 #include "session/session_services.h"
 
-#include <algorithm>
-
+#include "board/game_core.h"
 #include "core/app_manager.h"
-#include "core/data/database_manager.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
-#include "core/ui_globals.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -15,82 +12,45 @@ namespace tf {
 
 namespace {
 
-std::shared_ptr<UserProfile> profile() { return Globals::userProfile; }
-
 void storeProfile(bool upload) {
-  if (auto p = profile()) AppManager::instance().updateUserProfile(*p, upload);
+  if (auto p = Globals::userProfile) AppManager::instance().updateUserProfile(*p, upload);
 }
 
 }  // namespace
 
-// Base price, plus the increment for every exponent above 10, at most 5000.
 int LocalSessionServices::getPowerUpCost(int maxExp, int powerUpType) {
-  int base = 0;
-  int inc = 0;
-  switch (powerUpType) {
-    case PowerUpHammer:
-      base = Globals::hammerBasePrice;
-      inc = Globals::hammerCostInc;
-      break;
-    case PowerUpSwap:
-      base = Globals::swapBasePrice;
-      inc = Globals::swapCostInc;
-      break;
-    case PowerUpUndo:
-      base = Globals::undoBasePrice;
-      inc = Globals::undoCostInc;
-      break;
-    default:
-      return 100;
-  }
-  return std::min(base + inc * std::max(0, maxExp - 10), 5000);
+  return AppManager::instance().getPowerUpCost(maxExp, powerUpType);
 }
 
-bool LocalSessionServices::PowerUpUsed(int cost, int, bool) {
-  auto p = profile();
-  if (cost <= 0) return true;
-  if (!p || p->stars < cost) return false;
-  p->stars -= cost;
-  storeProfile(false);
-  return true;
+bool LocalSessionServices::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
+  return AppManager::instance().PowerUpUsed(cost, powerUpType, atGameEnd);
 }
 
 std::optional<MilestoneDef> LocalSessionServices::getMileStoneDef(int exp) {
-  DatabaseManager* db = DatabaseManager::instance();
-  auto row = db ? db->GetMileStoneDefById(exp) : std::nullopt;
-  if (!row || row->offers > 1) return std::nullopt;
-  return row;
+  return AppManager::instance().getMileStoneDef(exp);
 }
 
 bool LocalSessionServices::MileStoneOffered(const MilestoneDef& msd, bool isAvailed) {
-  DatabaseManager* db = DatabaseManager::instance();
-  auto p = profile();
-  if (!db || !p) return false;
-  MilestoneDef row = msd;
-  if (row.offers == 0) {
-    p->stars += row.reward * (isAvailed ? std::max(1, Globals::rewardMulti) : 1);
-  } else if (isAvailed) {
-    if (p->stars < row.duCost) return false;
-    p->stars -= row.duCost;
-    row.availed += 1;
-  }
-  row.offers += 1;
-  db->SaveMileStone(row);
-  storeProfile(false);
-  return true;
+  return AppManager::instance().MileStoneOffered(msd, isAvailed);
 }
 
-void LocalSessionServices::NewBlockUnlocked(int newExp) {
-  if (auto p = profile(); p && newExp > p->maxExp) p->maxExp = newExp;
+void LocalSessionServices::NewBlockUnlocked(int newExp) { AppManager::instance().NewBlockUnlocked(newExp); }
+
+std::optional<int> LocalSessionServices::rewardHints(int type) {
+  auto reward = AppManager::instance().getReward(type);
+  return reward ? std::optional<int>(reward->hints) : std::nullopt;
 }
 
-std::optional<int> LocalSessionServices::rewardHints(int) { return std::nullopt; }
+std::optional<std::string> LocalSessionServices::giveReward(int type) {
+  auto reward = AppManager::instance().giveReward(type);
+  return reward ? std::optional<std::string>(reward->msg) : std::nullopt;
+}
 
-std::optional<std::string> LocalSessionServices::giveReward(int) { return std::nullopt; }
+bool LocalSessionServices::isNewDailyRewardAvailable(bool forPopup) {
+  return AppManager::instance().isNewDailyRewardAvailable(forPopup);
+}
 
-bool LocalSessionServices::isNewDailyRewardAvailable(bool) { return false; }
-
-bool LocalSessionServices::doShowDRFromBG() { return false; }
+bool LocalSessionServices::doShowDRFromBG() { return AppManager::instance().doShowDRFromBG(); }
 
 bool LocalSessionServices::doShowRVInGame() { return false; }
 
@@ -100,13 +60,22 @@ bool LocalSessionServices::isVideoAvailable() { return false; }
 
 std::optional<SessionPopUp> LocalSessionServices::getPopUp() { return std::nullopt; }
 
-bool LocalSessionServices::isDeveloper() { return UIGlobals::isDeveloperUser; }
+bool LocalSessionServices::isDeveloper() { return AppManager::instance().isDeveloper(); }
 
 std::string LocalSessionServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
 
-void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) { storeProfile(onServer); }
+void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) {
+  if (GameCore* core = GameCore::Instance()) {
+    core->saveGame(onServer);
+  } else {
+    storeProfile(onServer);
+  }
+}
 
-double LocalSessionServices::playTime(GameCoreRules*) { return 0; }
+double LocalSessionServices::playTime(GameCoreRules*) {
+  GameCore* core = GameCore::Instance();
+  return core ? core->time : 0;
+}
 
 void LocalSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
   log::info("The board has no power-up " + std::to_string(powerUpType) + " yet");

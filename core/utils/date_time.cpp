@@ -111,7 +111,7 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
 }
 
 std::string DateTime::toString() const {
-  char buf[32];
+  char buf[80];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year(), month(), day(), hour(), minute(),
                 second());
   return buf;

@@ -3,7 +3,7 @@
 
 #include "board/game_board_scene.h"
 #include "board/game_core.h"
-#include "board/provisional_block_view.h"
+#include "board/block.h"
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
 #include "platform/node.h"
@@ -31,7 +31,7 @@ TEST(GameSceneTest, PressAndReleaseOverALanePlacesTheCurrentBlock) {
   ASSERT_NE(core->rules(), nullptr);
   EXPECT_TRUE(h.active("NewBlock"));
   EXPECT_TRUE(h.active("SecondBlock"));
-  EXPECT_EQ(h.get("NewBlock").getComponent<ProvisionalBlockView>()->value(), 1);
+  EXPECT_EQ(h.get("NewBlock").getComponent<Block>()->ValueExp, 1);
 
   Vec2 lane0 = cellOnCanvas(h, 2, 0);
   h.press(lane0);
@@ -41,7 +41,7 @@ TEST(GameSceneTest, PressAndReleaseOverALanePlacesTheCurrentBlock) {
   // The placed block sits on its cell.
   bool found = false;
   h.get("BlocksContainer").visit([&](Node& n) {
-    if (n.name() == "Block" && n.activeInHierarchy()) {
+    if (n.getComponent<Block>() && n.activeInHierarchy()) {
       Vec2 p = n.worldPosition().xy();
       Vec2 want = cellOnCanvas(h, 0, 0);
       found = found || (std::abs(p.x - want.x) < 0.5f && std::abs(p.y - want.y) < 0.5f);

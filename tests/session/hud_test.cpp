@@ -7,18 +7,15 @@ namespace {
 
 class HudTest : public SessionTest {
  protected:
-  // Every distinct score text from the call until the count-up is over, and the waits between.
-  std::vector<std::string> scoreSteps(const mpz_class& gain, int* waits = nullptr) {
+  // Every distinct score text shown from the call until the count-up is over.
+  std::vector<std::string> scoreSteps(const mpz_class& gain) {
     std::vector<std::string> seen;
     ui->updateUserProgress(gain);
     seen.push_back(harness->text("scoreText"));
-    int frames = 0;
     for (int i = 0; i < 120; ++i) {
       harness->step();
       if (harness->text("scoreText") != seen.back()) seen.push_back(harness->text("scoreText"));
-      if (ui->isCountUpRunning) ++frames;
     }
-    if (waits) *waits = static_cast<int>(seen.size()) - 1;
     return seen;
   }
 };

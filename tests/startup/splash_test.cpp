@@ -14,7 +14,7 @@
 #include "ui/screens_manager.h"
 
 // The scene table lives in the executable's folder, outside every library: built in here.
-#include "app/game_scenes.cpp"
+#include "app/game_scenes.h"
 
 namespace tf {
 namespace {

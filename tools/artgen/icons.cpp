@@ -147,7 +147,7 @@ float star(V2 u) {
 float infinity(V2 u) {
   // Two loops that meet at the centre, as a stroke.
   V2 q{std::fabs(u.x), u.y};
-  return std::fabs(len(V2{q.x - 0.45f, q.y * 1.2f}) - 0.4f) - 0.1f;
+  return std::fabs(len(V2{q.x - 0.4f, q.y * 1.15f}) - 0.4f) - 0.1f;
 }
 
 }  // namespace art::icons
