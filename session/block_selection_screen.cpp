@@ -1,0 +1,378 @@
+#include "session/block_selection_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/block_dummy.h"
+#include "core/app_manager.h"
+#include "core/data/user_profile.h"
+#include "core/globals.h"
+#include "core/sound/sound_controller.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/tween_node.h"
+#include "platform/ui_button.h"
+#include "platform/ui_image.h"
+#include "platform/ui_mask.h"
+#include "platform/ui_scroll_list.h"
+#include "platform/ui_text.h"
+#include "session/game_flow_board.h"
+#include "session/game_flow_screens.h"
+#include "session/game_ui_manager.h"
+#include "session/screen_records.h"
+#include "ui/dialog_layout.h"
+#include "ui/info_dialog.h"
+#include "ui/theme/sprite_type.h"
+#include "ui/ui_theme.h"
+
+namespace tf {
+
+namespace {
+
+constexpr float kSlotSize = 185;
+constexpr float kSlotPitch = 222;
+constexpr float kRowHeight = 320;
+
+int stars() {
+  auto p = Globals::userProfile;
+  return p ? p->stars : 0;
+}
+
+}  // namespace
+
+void BlockSelectionScreen::applyTheme() {
+  UiTheme::applySprite(dialogBG.get(), UiSprite::DialogBG);
+  const bool coinArt = flowlook::applySprite(coinBG.get(), Sprite_Type::BG_Coins, Color::rgba8(0, 0, 0, 0x50), 40);
+  // The coin art carries its own diamond.
+  if (Node* gem = coinBG ? coinBG->node()->findChild("Gem") : nullptr) gem->setActive(!coinArt);
+  flowlook::applySprite(videoBtnImage.get(), Sprite_Type::Btn_BG_Powerups, Color::rgba8(0x8E, 0x44, 0xD6), 40);
+  for (auto& img : mainBtnImage) UiTheme::applySprite(img.get(), UiSprite::Btn_Type_Main);
+  UiTheme::applyText(videoAdRewardText.get());
+  UiTheme::applyText(userDiamondsText.get());
+  for (auto& t : texts) UiTheme::applyText(t.get());
+  const Color outline = UiTheme::outlineColor();
+  for (auto& img : outLineImage) {
+    if (Image* i = img.get()) i->setColor(outline.withAlpha(i->color().a));
+  }
+}
+
+void BlockSelectionScreen::Init(const std::any& data) {
+  applyTheme();
+  const auto* record = std::any_cast<BlockSelectionScreenData>(&data);
+  if (!record) {
+    log::error(kWrongRecordMessage);
+    return;
+  }
+  OnPop.removeAllListeners();
+  OnPop.addListener(record->onPop);
+  updateDiamonds();
+
+  // A block without a price is not offered.
+  if (record->blocksCost.size() != record->blocksExp.size()) {
+    log::error("Start blocks: " + std::to_string(record->blocksExp.size()) + " exponents but " +
+               std::to_string(record->blocksCost.size()) + " prices");
+  }
+  const int offered = static_cast<int>(
+      std::min({record->blocksExp.size(), record->blocksCost.size(), static_cast<size_t>(kSlots)}));
+  const float width = offered * kSlotPitch + (offered < 5 ? 170.f : 210.f);
+  if (Node* c = contentRect.get()) {
+    c->setSize({width, c->size().y});
+    const float pad = (width - offered * kSlotPitch) / 2;
+    for (int i = 0; i < kSlots; ++i) {
+      const float x = pad + kSlotPitch * (static_cast<float>(i) + 0.5f);
+      if (BlockDummy* b = blocks[i].get()) b->node()->setLocalPosition(Vec2{x, 25});
+      if (Text* t = costListText[i].get()) t->node()->setLocalPosition(Vec2{x, -122});
+    }
+    if (auto* list = c->parent() ? c->parent()->getComponent<ScrollList>() : nullptr) list->setScrollOffset(0);
+  }
+  expList.assign(record->blocksExp.begin(), record->blocksExp.begin() + offered);
+  const bool boardExists = flowboard::exists();
+  for (int i = 0; i < kSlots; ++i) {
+    BlockDummy* b = blocks[i].get();
+    if (!b) continue;
+    const bool shown = boardExists && i < offered;
+    b->node()->setActive(shown);
+    if (shown) b->Set(expList[i]);
+  }
+
+  costList.assign(record->blocksCost.begin(), record->blocksCost.begin() + offered);
+  for (int i = 0; i < kSlots; ++i) {
+    Text* t = costListText[i].get();
+    if (!t) continue;
+    t->node()->setActive(boardExists && i < offered);
+    if (i < offered) t->setText(costList[i] == 0 ? "FREE" : "\u25C6 " + std::to_string(costList[i]));
+  }
+
+  // The laid-out scale: a reused screen's first slot may still be scaled up.
+  orgScale = slotScale_;
+  scaleUp = orgScale + Vec3{0.15f, 0.15f, 0.15f};
+  if (Node* s = spinnerImageRect.get()) {
+    TweenManager::cancel(s);
+    s->setLocalRotation(0);
+    spinnerTween_ = tween::rotateBy(s, -360, 8).ease(Ease::Linear).loops(-1);
+  }
+  selectBlock(0);
+  if (Image* i = btnInnerImageDiamd.get()) i->node()->setActive(false);
+  if (Image* i = btnInnerImagePlay.get()) i->node()->setActive(true);
+
+  if (Text* t = videoAdRewardText.get()) {
+    auto reward = AppManager::instance().getReward(kRewardVideo);
+    t->setText(reward ? "+" + std::to_string(reward->hints) : "+100");
+  }
+  onVideoAdloaded();
+  layout::fitDialog(dialog.get());
+}
+
+void BlockSelectionScreen::CleanUp() { OnPop.removeAllListeners(); }
+
+void BlockSelectionScreen::OnBtnBack() {
+  SoundController::playClickEffects();
+  pop(0);
+}
+
+void BlockSelectionScreen::onBlockClick(int index) {
+  SoundController::playClickEffects();
+  selectBlock(index);
+}
+
+void BlockSelectionScreen::selectBlock(int index) {
+  if (index < 0 || index >= static_cast<int>(expList.size())) return;
+  selectedIndex = index;
+  BlockDummy* selected = blocks[index].get();
+  if (!selected) return;
+  Node* slot = selected->node();
+  if (Node* s = spinnerImageRect.get()) {
+    s->setWorldPosition(slot->worldPosition());
+    if (!spinnerImagePosSetBefore) {
+      spinnerImagePosSetBefore = true;
+      // The row may still be settling on the first showing.
+      Handle<BlockSelectionScreen> self(this);
+      TweenManager::delayedCall(this, 0.5f, [self] {
+        BlockSelectionScreen* me = self.get();
+        if (!me || !me->spinnerImageRect || me->selectedIndex >= static_cast<int>(me->blocks.size())) return;
+        if (BlockDummy* b = me->blocks[me->selectedIndex].get()) {
+          me->spinnerImageRect->setWorldPosition(b->node()->worldPosition());
+        }
+      });
+    }
+  }
+  if (Image* outline = blockOutlineImage.get()) {
+    Node* o = outline->node();
+    o->setParent(slot);
+    o->setAsFirstSibling();  // behind the block's own look: a frame around it
+    o->setLocalScale(blocksParrent ? blocksParrent->localScale() : Vec3{1, 1, 1});
+    o->setLocalPosition(Vec3{0, 0, 0});
+  }
+  for (auto& b : blocks) {
+    if (BlockDummy* d = b.get()) {
+      TweenManager::cancel(d->node());
+      d->node()->setLocalScale(orgScale);
+    }
+  }
+  tween::scale(slot, scaleUp, 0.4f).ease(Ease::OutBack);
+}
+
+void BlockSelectionScreen::onBtnPlay() {
+  SoundController::playClickEffects();
+  if (selectedIndex == 0) {
+    pop(0);
+    return;
+  }
+  const int cost = costList[selectedIndex];
+  if (stars() >= cost && AppManager::instance().StartUpPowerUpUsed(cost, expList[selectedIndex])) {
+    pop(selectedIndex);
+    return;
+  }
+  Handle<BlockSelectionScreen> self(this);
+  if (ScreensManager* sm = ScreensManager::instance.get()) {
+    sm->pushScreen(ScreenType::ShopManager, ShopData{[self] {
+                                                      if (self) self->updateScreenUi();
+                                                    },
+                                                    false});
+  }
+}
+
+void BlockSelectionScreen::pop(int index) {
+  const int exp = index < static_cast<int>(expList.size()) ? expList[index] : 1;
+  OnPop.invoke(exp);
+  if (ScreensManager* sm = ScreensManager::instance.get()) sm->popScreen(ScreenType::BlockSelectionScreen);
+  log::info("Block Selection Screen Pop");
+  flowboard::resumeCurrentBlockMovement();
+}
+
+void BlockSelectionScreen::onBtnVideoAdClick() {
+  SoundController::playClickEffects();
+  Handle<BlockSelectionScreen> self(this);
+  if (ScreensManager* sm = ScreensManager::instance.get()) {
+    sm->pushScreen(ScreenType::VideoAd, VideoAdData{[self](bool reward) {
+                                                      if (self) self->onVideoAdPop(reward);
+                                                    },
+                                                    "BlockSelection"});
+  }
+}
+
+void BlockSelectionScreen::onVideoAdPop(bool isGiveReward) {
+  if (!isGiveReward) return;
+  auto reward = AppManager::instance().giveReward(kRewardVideo);
+  if (!reward) return;
+  Handle<BlockSelectionScreen> self(this);
+  if (ScreensManager* sm = ScreensManager::instance.get()) {
+    sm->pushScreen(ScreenType::InfoDialog, InfoData{"REWARD", reward->msg, false,
+                                                    static_cast<int>(TextAlign::Center), [self] {
+                                                      if (self) self->updateScreenUi();
+                                                    }});
+  }
+}
+
+void BlockSelectionScreen::onShopClick() {
+  SoundController::playClickEffects();
+  Handle<BlockSelectionScreen> self(this);
+  if (ScreensManager* sm = ScreensManager::instance.get()) {
+    sm->pushScreen(ScreenType::ShopManager, ShopData{[self] {
+                                                      if (self) self->updateScreenUi();
+                                                    },
+                                                    false});
+  }
+}
+
+void BlockSelectionScreen::updateDiamonds() {
+  if (Text* t = userDiamondsText.get()) t->setText(std::to_string(stars()));
+}
+
+void BlockSelectionScreen::updateScreenUi() {
+  updateDiamonds();
+  if (GameUIManager* ui = GameUIManager::instance()) ui->initUserProgress();
+  onVideoAdloaded();
+}
+
+void BlockSelectionScreen::onVideoAdloaded() {
+  Node* btn = videoAdBtn.get();
+  if (!btn) return;
+  const bool available = GameFlow::hooks().isVideoAdAvailable();
+  if (videoAdsBtnNoti) videoAdsBtnNoti->setActive(available);
+  if (!available) {
+    btn->setActive(false);
+  } else if (!btn->activeSelf()) {
+    btn->setActive(true);
+  }
+}
+
+void BlockSelectionScreen::subscribe() {
+  unsubscribe();
+  Handle<BlockSelectionScreen> self(this);
+  auto handler = [self] {
+    if (self) self->onVideoAdloaded();
+  };
+  loadedListener_ = EventBusManager::subscribe(EvtType::VideoAdLoaded, handler, lifeToken());
+  expiredListener_ = EventBusManager::subscribe(EvtType::VideoAdExpired, handler, lifeToken());
+}
+
+void BlockSelectionScreen::unsubscribe() {
+  if (loadedListener_) EventBusManager::unSubscribe(EvtType::VideoAdLoaded, loadedListener_);
+  if (expiredListener_) EventBusManager::unSubscribe(EvtType::VideoAdExpired, expiredListener_);
+  loadedListener_ = expiredListener_ = 0;
+}
+
+void BlockSelectionScreen::onEnable() { subscribe(); }
+void BlockSelectionScreen::onDisable() { unsubscribe(); }
+void BlockSelectionScreen::onDestroy() {
+  unsubscribe();
+  OnPop.removeAllListeners();
+}
+
+ScreenPrefab BlockSelectionScreen::prefab() {
+  return [](Node* parent) {
+    Node* root = layout::screenRoot(parent, "BlockSelectionScreen");
+    layout::plain(root, "Veil", {0, 0}, {1080, 1920}, Color::rgba8(0, 0, 0, 0x90));
+    Image* bg = layout::image(root, "selectionDialog", {0, 0}, {1000, 1080}, UiSprite::DialogBG);
+    Node* d = bg->node();
+    Text* title = layout::text(d, "selectionTitle", {0, 440}, {820, 100}, 54, true, "CHOOSE A START BLOCK");
+    Text* hint = layout::text(d, "Hint", {0, 360}, {860, 60}, 34, false, "Begin with a bigger block");
+
+    Image* coins = layout::plain(d, "selectionCoinBG", {0, 260}, {340, 96}, Color::rgba8(0, 0, 0, 0x50), 40);
+    Text* gem = layout::text(coins->node(), "Gem", {-120, 0}, {60, 60}, 44, true, "\u25C6");
+    gem->setColor(Color::rgba8(0x4F, 0xC3, 0xF7));
+    Text* diamonds = layout::text(coins->node(), "selectionDiamondsText", {0, 0}, {180, 80}, 46, true, "0");
+    auto shop = layout::button(coins->node(), "selectionShopBtn", {130, 0}, {76, 76}, UiSprite::Btn_Type_Small, "+", 54);
+
+    Node* scroll = Node::create("blocksScroll", d);
+    scroll->setLocalPosition(Vec2{0, 30});
+    scroll->setSize({940, kRowHeight});
+    scroll->addComponent<Mask>();
+    auto* list = scroll->addComponent<ScrollList>();
+    list->setDirection(ScrollList::Direction::Horizontal);
+    list->setAutoLayout(false);
+    Node* content = Node::create("contentRect", scroll);
+    content->setPivot({0, 0.5f});
+    content->setSize({940, kRowHeight});
+    list->setContent(content);
+
+    auto* screen = root->addComponent<BlockSelectionScreen>();
+    Handle<BlockSelectionScreen> self(screen);
+    Image* spinner = layout::plain(content, "spinnerImageRect", {0, 25}, {250, 250}, Color::rgba8(255, 255, 255, 0x50), 30);
+    Image* outline = layout::plain(content, "blockOutlineImage", {0, 0}, {kSlotSize + 22, kSlotSize + 22}, Color::rgba8(255, 255, 255), 34);
+    for (int i = 0; i < kSlots; ++i) {
+      BlockDummy* b = BlockDummy::create(content, kSlotSize);
+      b->node()->setName("Block" + std::to_string(i));
+      b->bgImage->setRaycastTarget(true);
+      b->node()->addComponent<Button>()->onClick([self, i] {
+        if (self) self->onBlockClick(i);
+      });
+      Text* cost = layout::text(content, "costText" + std::to_string(i), {0, -122}, {200, 50}, 36, true, "");
+      screen->blocks.emplace_back(b);
+      screen->costListText.emplace_back(cost);
+      screen->texts.emplace_back(cost);
+    }
+
+    auto play = layout::button(d, "selectionPlayBtn", {0, -250}, {520, 160}, UiSprite::Btn_Type_Main, "PLAY", 60);
+    play.caption->node()->setLocalPosition(Vec2{30, 0});
+    Image* playIcon = layout::plain(play.image->node(), "btnInnerImagePlay", {-130, 0}, {60, 60}, Color::rgba8(0, 0, 0, 0), 0);
+    layout::text(playIcon->node(), "Icon", {0, 0}, {60, 60}, 50, true, "\u25B6");
+    Image* diamIcon = layout::plain(play.image->node(), "btnInnerImageDiamd", {-130, 0}, {60, 60}, Color::rgba8(0, 0, 0, 0), 0);
+    layout::text(diamIcon->node(), "Icon", {0, 0}, {60, 60}, 50, true, "\u25C6");
+
+    Image* video = layout::plain(d, "selectionVideoAdBtn", {0, -420}, {420, 110}, Color::rgba8(0x8E, 0x44, 0xD6), 40);
+    auto* videoBtn = video->node()->addComponent<Button>();
+    Text* videoIcon = layout::text(video->node(), "Icon", {-140, 0}, {80, 80}, 44, true, "\u25B6");
+    Text* reward = layout::text(video->node(), "selectionVideoRewardText", {40, 0}, {260, 90}, 46, true, "+100");
+    Image* noti = layout::plain(video->node(), "selectionVideoNoti", {170, 52}, {110, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 20);
+    Text* notiText = layout::text(noti->node(), "Text", {0, 0}, {110, 44}, 26, true, "FREE");
+
+    auto close = layout::button(d, "selectionCloseBtn", {445, 485}, {100, 100}, UiSprite::Btn_Close, "\u2715", 50);
+
+    screen->slotScale_ = screen->blocks[0]->node()->localScale();
+    screen->blocksParrent = content;
+    screen->contentRect = content;
+    screen->spinnerImageRect = spinner->node();
+    screen->blockOutlineImage = outline;
+    screen->btnInnerImagePlay = playIcon;
+    screen->btnInnerImageDiamd = diamIcon;
+    screen->videoAdBtn = video->node();
+    screen->videoAdsBtnNoti = noti->node();
+    screen->videoAdRewardText = reward;
+    screen->userDiamondsText = diamonds;
+    screen->dialogBG = bg;
+    screen->coinBG = coins;
+    screen->videoBtnImage = video;
+    screen->dialog = d;
+    screen->mainBtnImage = {play.image};
+    screen->outLineImage = {outline, spinner};
+    screen->texts.insert(screen->texts.end(), {title, hint, play.caption, shop.caption, close.caption, videoIcon, notiText});
+
+    play.button->onClick([self] {
+      if (self) self->onBtnPlay();
+    });
+    shop.button->onClick([self] {
+      if (self) self->onShopClick();
+    });
+    videoBtn->onClick([self] {
+      if (self) self->onBtnVideoAdClick();
+    });
+    close.button->onClick([self] {
+      if (self) self->OnBtnBack();
+    });
+    return root;
+  };
+}
+
+}  // namespace tf

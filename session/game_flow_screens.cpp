@@ -1,0 +1,71 @@
+#include "session/game_flow_screens.h"
+
+#include "platform/device.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/ui_image.h"
+#include "session/block_selection_screen.h"
+#include "session/game_over_screen.h"
+#include "session/game_ui_manager.h"
+#include "session/pause_screen.h"
+#include "ui/theme/sprite_type.h"
+#include "ui/ui_theme.h"
+
+namespace tf {
+
+namespace {
+GameFlowHooks* installed = nullptr;
+}  // namespace
+
+void LocalGameFlowHooks::showInterstitial(const std::string& placement) {
+  log::info("Interstitial asked at " + placement + ": no ad network in this build");
+}
+
+// The game screen's own answers where it runs.
+bool LocalGameFlowHooks::isVideoAdAvailable() {
+  GameUIManager* ui = GameUIManager::instance();
+  return ui && ui->services().isVideoAvailable();
+}
+
+void LocalGameFlowHooks::currentScene(const std::string& name) { log::info("Scene " + name); }
+
+void LocalGameFlowHooks::loadScene(const std::string& name) { World::loadScene(name); }
+
+std::string LocalGameFlowHooks::deviceModel() {
+  if (GameUIManager* ui = GameUIManager::instance()) return ui->services().deviceModel();
+  return Device::facts(Files::dataDir()).deviceModel;
+}
+
+GameFlowHooks& GameFlow::hooks() {
+  static LocalGameFlowHooks local;
+  return installed ? *installed : local;
+}
+
+void GameFlow::setHooks(GameFlowHooks* hooks) { installed = hooks; }
+
+std::vector<ScreenTemplate> gameFlowScreenTemplates() {
+  return {
+      ScreenTemplate(ScreenType::BlockSelectionScreen, BlockSelectionScreen::prefab()),
+      ScreenTemplate(ScreenType::PauseScreen, PauseScreen::prefab()),
+      ScreenTemplate(ScreenType::GameOverScreen, GameOverScreen::prefab()),
+  };
+}
+
+namespace flowlook {
+
+bool applySprite(Image* image, Sprite_Type kind, Color fallback, float radius) {
+  if (!image) return false;
+  const auto ui = static_cast<UiSprite>(static_cast<int>(kind));
+  if (UiTheme::hasArt(ui)) {
+    UiTheme::applySprite(image, ui);
+    return true;
+  }
+  image->setSprite("");
+  image->setColor(fallback.withAlpha(image->color().a));
+  image->setCornerRadius(radius);
+  return false;
+}
+
+}  // namespace flowlook
+}  // namespace tf
