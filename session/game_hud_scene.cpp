@@ -11,7 +11,9 @@
 #include "platform/ui_canvas_group.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "session/game_flow_screens.h"
 #include "session/game_ui_manager.h"
+#include "session/tap_to_continue_screen.h"
 #include "ui/standard_dialogs.h"
 #include "ui/theme/sprite_type.h"
 
@@ -87,17 +89,6 @@ Button* powerUpButton(const std::string& name, Node* parent, float x, GameUIMana
                                            : (name == "btnPowerUpSwap" ? "PowerUpSwapCostText" : "PowerUpUndoCostText"),
                tag->node(), {70, 32}, {10, 0}, "150", 24);
   return b;
-}
-
-// The tap-to-continue panel of the board: a dim veil, a prompt and the tap that resumes.
-void fillTapToContinue(Node* panel) {
-  if (!panel) return;
-  panel->addComponent<Image>()->setColor(Color::rgba8(0, 0, 0, 0x60));
-  Text* prompt = text("TapToContinueText", panel, {1000, 120}, {0, 0}, "TAP TO CONTINUE", 72);
-  prompt->setOutline(Color::rgba8(0, 0, 0, 0xA0), 4);
-  panel->addComponent<Button>()->onClick([] {
-    if (GameCore* core = GameCore::Instance(); core && core->rules()) core->rules()->resumeAnimationOfCurrentActiveBlock();
-  });
 }
 
 void buildTopBar(GameUIManager* ui) {
@@ -247,7 +238,11 @@ void themeBoard(Node& root, GameUIManager* ui) {
 
 }  // namespace
 
-std::vector<ScreenTemplate> gameScreenTemplates() { return standardDialogTemplates(); }
+std::vector<ScreenTemplate> gameScreenTemplates() {
+  auto rows = standardDialogTemplates();
+  for (auto& t : gameFlowScreenTemplates()) rows.push_back(std::move(t));
+  return rows;
+}
 
 void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   buildGameBoard(root);
@@ -259,14 +254,16 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   if (Node* board = root.findDescendant("GameBoard")) {
     if (auto* core = board->getComponent<GameCore>()) {
       core->setHooks(ui);
-      fillTapToContinue(core->TapToContinuePanel);
+      TapToContinueScreen::build(core->TapToContinuePanel);
     }
   }
   buildDropDownMenu(ui);
 
   ScreensSettings settings;
-  settings.screenTemplates = gameScreenTemplates();
-  for (auto& t : extraTemplates) settings.screenTemplates.push_back(std::move(t));
+  // Extra rows come first: the first row of a type is the one used, so a caller can stand in
+  // for one of the game's screens.
+  settings.screenTemplates = std::move(extraTemplates);
+  for (auto& t : gameScreenTemplates()) settings.screenTemplates.push_back(std::move(t));
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(std::move(settings));
 }
 

@@ -111,10 +111,10 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->titleText->text(), "ARE YOU SURE?");
   EXPECT_TRUE(ui->gameCompleted);
-  harness->back();  // YES: to the game-over screen (not there yet: closed at once)
+  harness->back();  // YES: to the game-over screen
   harness->step(30);
-  EXPECT_FALSE(ui->gameCompleted);
-  EXPECT_EQ(ScreensManager::instance->stackCount(), 0);
+  EXPECT_EQ(ScreensManager::instance->stackCount(), 1);
+  EXPECT_NE(ScreensManager::instance->screenObject(ScreenType::GameOverScreen), nullptr);
 }
 
 }  // namespace

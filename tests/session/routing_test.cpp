@@ -75,7 +75,7 @@ TEST_F(RoutingTest, BestScoreOf4097OffersTheStartBlocks) {
 
 TEST_F(RoutingTest, WithoutItsScreenTheStartBlockChoiceGoesOnWithTheFirstExponent) {
   Globals::userProfile->maxScore = AbbreviationUtility::ScoreBigIntToString(5000);
-  load();
+  load({}, false, {}, {ScreenType::BlockSelectionScreen});
   EXPECT_FALSE(rules()->waitingForNewBlockSelection);
   EXPECT_EQ(currentExp(rules()), 1);
 }

@@ -132,14 +132,17 @@ class SessionTest : public ::testing::Test {
   }
 
   // Loads the game scene; with fake services unless `real`.
-  void load(std::vector<ScreenType> recorded = {}, bool real = false, std::function<void(Node&)> extra = {}) {
+  // recorded: screens that record their pushes; missing: screens left without a template.
+  void load(std::vector<ScreenType> recorded = {}, bool real = false, std::function<void(Node&)> extra = {},
+            std::vector<ScreenType> missing = {}) {
     FakeServices* fake = real ? nullptr : &services;
     harness->loadScene(
         "Game",
-        [recorded, fake, extra](Node& root) {
+        [recorded, fake, extra, missing](Node& root) {
           Node::create("EventBus", &root)->addComponent<EventBusManager>();
           std::vector<ScreenTemplate> templates;
           for (ScreenType t : recorded) templates.push_back(recordingTemplate(t));
+          for (ScreenType t : missing) templates.emplace_back(t, ScreenPrefab{});
           buildGameHud(root, std::move(templates));
           if (fake) root.findDescendant("GameUIManager")->getComponent<GameUIManager>()->setServices(fake);
           if (extra) extra(root);
