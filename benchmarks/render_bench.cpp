@@ -1,6 +1,7 @@
 // One frame of a 200-node scene in the headless (software) renderer.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/node.h"
@@ -48,6 +49,8 @@ struct Scene {
     tf::World::registerScene("Bench", 0, buildBoard);
     tf::World::loadSceneNow("Bench");
     tf::Renderer::render();
+    // The frame as a picture, to look at what is being timed.
+    if (const char* png = std::getenv("TF_RENDER_BENCH_PNG")) tf::Renderer::saveScreenshot(png);
   }
   ~Scene() {
     tf::World::reset();

@@ -151,10 +151,32 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A picture drawn at a fixed pixel size (and nine-slice borders in pixels), so the
+// software renderer copies it unscaled.
+struct ScaledKey {
+  int w = 0, h = 0;
+  int left = 0, bottom = 0, right = 0, top = 0;      // on screen
+  int sLeft = 0, sBottom = 0, sRight = 0, sTop = 0;  // in the sprite
+  bool sliced = false;
+  int radius = 0;  // rounded corners, in pixels
+  Uint8 r = 255, g = 255, b = 255;  // the tint, baked in
+  auto tie() const {
+    return std::tie(w, h, left, bottom, right, top, sLeft, sBottom, sRight, sTop, sliced, radius, r, g, b);
+  }
+  bool operator<(const ScaledKey& o) const { return tie() < o.tie(); }
+};
+
 struct SizedTexture {
   TexturePtr tex;
   int w = 0;
   int h = 0;
+  SurfacePtr source;  // the pixels, for scaled copies
+  std::map<ScaledKey, TexturePtr> scaled;
 };
 
 struct TextPiece {
@@ -187,6 +209,7 @@ struct State {
   std::map<std::tuple<std::string, int, int, std::string>, SizedTexture> texts;
   std::map<std::string, std::vector<TextPiece>> layouts;
   std::vector<SDL_Rect> clips;
+  std::map<std::tuple<int, int, int, Uint32>, TexturePtr> rounded;
 };
 
 State g;
@@ -246,6 +269,7 @@ SizedTexture* spriteTexture(const std::string& name) {
   t.tex.reset(SDL_CreateTextureFromSurface(g.renderer, s));
   t.w = s->w;
   t.h = s->h;
+  t.source.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
   SDL_FreeSurface(s);
   if (!t.tex) {
     g.missing.insert(name);
@@ -266,6 +290,11 @@ SizedTexture* pictureTexture(const std::shared_ptr<const PixelImage>& pic) {
   SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
   t.w = pic->width;
   t.h = pic->height;
+  if (SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, t.w, t.h, 32, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_ConvertPixels(t.w, t.h, SDL_PIXELFORMAT_RGBA32, pic->rgba.data(), pic->width * 4, SDL_PIXELFORMAT_RGBA32,
+                      src->pixels, src->pitch);
+    t.source.reset(src);
+  }
   auto& slot = g.pictures[pic.get()];
   slot = {pic, std::move(t)};
   return &slot.second;
@@ -281,11 +310,214 @@ void dropUnusedPictures(const std::vector<DrawCmd>& cmds) {
   }
 }
 
+// ---- Fast paths: axis-aligned draws become unscaled copies of cached textures. ----
+
+// The screen rectangle of the local rectangle (x0,y0)-(x1,y1) when `m` only scales
+// (no rotation or mirroring) and translates.
+bool screenRect(const Affine& m, float x0, float y0, float x1, float y1, SDL_FRect& out) {
+  if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f || m.a <= 0 || m.d >= 0) return false;
+  out.x = m.a * x0 + m.tx;
+  out.y = m.d * y1 + m.ty;
+  out.w = m.a * (x1 - x0);
+  out.h = -m.d * (y1 - y0);
+  return true;
+}
+
+// Whole pixels covered by a screen rectangle (pixel centres inside it).
+SDL_Rect pixelRect(const SDL_FRect& r) {
+  int x0 = static_cast<int>(std::lround(r.x));
+  int y0 = static_cast<int>(std::lround(r.y));
+  int x1 = static_cast<int>(std::lround(r.x + r.w));
+  int y1 = static_cast<int>(std::lround(r.y + r.h));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// An opaque fill needs no blending: the software renderer then writes rows directly.
+void fillRect(const SDL_Rect& r, SDL_Color col) {
+  SDL_SetRenderDrawColor(g.renderer, col.r, col.g, col.b, col.a);
+  if (col.a == 255) SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(g.renderer, &r);
+  if (col.a == 255) SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_BLEND);
+  ++g.drawCalls;
+}
+
+// Copies a texture whose tint is already in its pixels: only the alpha is modulated, so an
+// opaque draw takes the software renderer's plain blending blitter.
+void copyBaked(SDL_Texture* tex, const SDL_Rect& dst, Uint8 alpha) {
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, alpha);
+  SDL_RenderCopy(g.renderer, tex, nullptr, &dst);
+  ++g.drawCalls;
+}
+
+// Multiplies the colour channels of an ARGB8888 surface by a tint.
+void tintSurface(SDL_Surface* s, Uint8 r, Uint8 gr, Uint8 b) {
+  if (r == 255 && gr == 255 && b == 255) return;
+  auto mul = [](Uint32 v, Uint32 t) { return (v * t + 127) / 255; };
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      row[x] = (p & 0xFF000000u) | (mul((p >> 16) & 0xFF, r) << 16) | (mul((p >> 8) & 0xFF, gr) << 8) |
+               mul(p & 0xFF, b);
+    }
+  }
+}
+
+void copyTinted(SDL_Texture* tex, const SDL_Rect& dst, SDL_Color col) {
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_RenderCopy(g.renderer, tex, nullptr, &dst);
+  ++g.drawCalls;
+}
+
+TexturePtr textureOf(SDL_Surface* s) {
+  TexturePtr t(SDL_CreateTextureFromSurface(g.renderer, s));
+  if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+constexpr size_t kMaxShapeTextures = 512;
+constexpr size_t kMaxScaledPerPicture = 64;
+
+// Multiplies the alpha of an ARGB8888 surface by a rounded rectangle's coverage (corners of
+// `radius` pixels, the edge smoothed); `fill` first makes it white.
+void roundCorners(SDL_Surface* s, int radius, bool fill) {
+  int w = s->w, h = s->h;
+  float rad = static_cast<float>(radius);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    float py = y + 0.5f;
+    float dy = py < rad ? rad - py : py > h - rad ? py - (h - rad) : 0;
+    for (int x = 0; x < w; ++x) {
+      float px = x + 0.5f;
+      float dx = px < rad ? rad - px : px > w - rad ? px - (w - rad) : 0;
+      float cover = 1;
+      if (dx > 0 && dy > 0) cover = std::clamp(rad - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+      Uint32 a = fill ? 255 : row[x] >> 24;
+      Uint32 rgb = fill ? 0xFFFFFFu : row[x] & 0xFFFFFFu;
+      row[x] = (static_cast<Uint32>(std::lround(cover * a)) << 24) | rgb;
+    }
+  }
+}
+
+// A rounded rectangle of w x h pixels in the colour `col` (its alpha aside).
+SDL_Texture* roundedTexture(int w, int h, int radius, SDL_Color col) {
+  auto key = std::make_tuple(w, h, radius, (Uint32(col.r) << 16) | (Uint32(col.g) << 8) | col.b);
+  if (auto it = g.rounded.find(key); it != g.rounded.end()) return it->second.get();
+  if (g.rounded.size() >= kMaxShapeTextures) g.rounded.clear();
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) return nullptr;
+  roundCorners(s.get(), radius, true);
+  tintSurface(s.get(), col.r, col.g, col.b);
+  return (g.rounded[key] = textureOf(s.get())).get();
+}
+
+// The picture scaled to w x h pixels; with nine-slice borders (in pixels) the borders keep
+// their size and the middle stretches.
+SDL_Texture* scaledTexture(SizedTexture& t, const ScaledKey& k) {
+  if (auto it = t.scaled.find(k); it != t.scaled.end()) return it->second.get();
+  if (!t.source) return nullptr;
+  if (t.scaled.size() >= kMaxScaledPerPicture) t.scaled.clear();
+  SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!dst) return nullptr;
+  SDL_Surface* src = t.source.get();
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  // Unsliced: one piece, the whole picture. Rows run top to bottom.
+  int sx[4] = {0, k.sLeft, t.w - k.sRight, t.w};
+  int sy[4] = {0, k.sTop, t.h - k.sBottom, t.h};
+  int dx[4] = {0, k.left, k.w - k.right, k.w};
+  int dy[4] = {0, k.top, k.h - k.bottom, k.h};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      SDL_Rect sr{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+      SDL_Rect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+      if (sr.w <= 0 || sr.h <= 0 || dr.w <= 0 || dr.h <= 0) continue;
+      SDL_BlitScaled(src, &sr, dst.get(), &dr);
+    }
+  }
+  if (k.radius > 0) roundCorners(dst.get(), k.radius, false);
+  tintSurface(dst.get(), k.r, k.g, k.b);
+  return (t.scaled[k] = textureOf(dst.get())).get();
+}
+
+// Draws an image as a fill, a cached rounded shape or a cached scaled picture; false when
+// it needs the general (triangle) path.
+bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Color col) {
+  const Rect& r = d.rect;
+  float det = std::fabs(m.a * m.d - m.b * m.c);
+  if (det < 1e-12f) return true;  // scaled to nothing
+  SDL_FRect f;
+  if (!tex && d.radius > 0 && r.w == r.h && d.radius >= r.w * 0.5f && std::fabs(m.a * m.a + m.b * m.b - det) < 1e-3f * det) {
+    // A round dot looks the same at any angle: drawn upright around its centre.
+    Vec2 c = m.apply({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+    float half = r.w * 0.5f * std::sqrt(det);
+    f = {c.x - half, c.y - half, 2 * half, 2 * half};
+    SDL_Rect px = pixelRect(f);
+    if (px.w <= 0 || px.h <= 0) return true;
+    SDL_Texture* dot = roundedTexture(px.w, px.h, std::min(px.w, px.h) / 2, col);
+    if (!dot) return false;
+    copyBaked(dot, px, col.a);
+    return true;
+  }
+  if (!screenRect(m, r.x, r.y, r.x + r.w, r.y + r.h, f)) return false;
+  SDL_Rect px = pixelRect(f);
+  if (px.w <= 0 || px.h <= 0) return true;
+  if (!tex && d.radius <= 0) {
+    fillRect(px, col);
+    return true;
+  }
+  int radPx = 0;
+  if (d.radius > 0) {
+    float rad = std::min({d.radius, r.w * 0.5f, r.h * 0.5f}) * std::sqrt(std::fabs(m.a * m.d));
+    radPx = std::min({static_cast<int>(std::lround(rad)), px.w / 2, px.h / 2});
+  }
+  if (!tex) {
+    SDL_Texture* shape = roundedTexture(px.w, px.h, radPx, col);
+    if (!shape) return false;
+    copyBaked(shape, px, col.a);
+    return true;
+  }
+  ScaledKey key;
+  key.w = px.w;
+  key.h = px.h;
+  key.radius = d.borders.any() ? 0 : radPx;  // a sliced sprite draws square
+  key.r = col.r;
+  key.g = col.g;
+  key.b = col.b;
+  if (d.borders.any()) {
+    // Borders keep one sprite pixel per canvas unit.
+    const auto& b = d.borders;
+    auto whole = [](float v) { return static_cast<int>(std::lround(v)); };
+    key.sliced = true;
+    key.left = whole(b.left * m.a);
+    key.right = whole(b.right * m.a);
+    key.top = whole(b.top * -m.d);
+    key.bottom = whole(b.bottom * -m.d);
+    key.sLeft = whole(b.left);
+    key.sRight = whole(b.right);
+    key.sTop = whole(b.top);
+    key.sBottom = whole(b.bottom);
+    if (key.left + key.right > px.w || key.top + key.bottom > px.h) return false;
+    if (key.sLeft + key.sRight > tex->w || key.sTop + key.sBottom > tex->h) return false;
+  }
+  if (key.w == tex->w && key.h == tex->h && !key.sliced && !key.radius && key.r == 255 && key.g == 255 &&
+      key.b == 255) {
+    copyBaked(tex->tex.get(), px, col.a);
+    return true;
+  }
+  SDL_Texture* scaled = scaledTexture(*tex, key);
+  if (!scaled) return false;
+  copyBaked(scaled, px, col.a);
+  return true;
+}
+
 void drawImage(const DrawCmd& d, const Affine& m) {
   SDL_Color col = toSdl(d.color);
   SizedTexture* tex = d.picture         ? pictureTexture(d.picture)
                       : d.sprite.empty() ? nullptr
                                          : spriteTexture(d.sprite);
+  if (drawImageFast(d, m, tex, col)) return;
   const Rect& r = d.rect;
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
@@ -377,6 +609,7 @@ SizedTexture* textTexture(const std::string& family, int pt, int outlinePx, cons
     t.tex.reset(SDL_CreateTextureFromSurface(g.renderer, s));
     t.w = s->w;
     t.h = s->h;
+    t.source.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
     SDL_FreeSurface(s);
     if (t.tex) SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
   }
@@ -514,10 +747,32 @@ void drawText(const DrawCmd& d, const Affine& m) {
     for (const auto& p : pieces) {
       SizedTexture* t = textTexture(d.font, p.pt, outline, p.text);
       if (!t || !t->tex) continue;
-      std::vector<SDL_Vertex> v;
-      std::vector<int> idx;
       float x0 = left + (p.x - outline) / px;
       float y1 = top - (p.y - outline) / px;
+      // Rastered at (within a percent of) its size on screen: an unscaled copy when upright,
+      // centred where the scaled one would be.
+      SDL_FRect f;
+      auto fits = [](float drawn, int raster) { return std::fabs(drawn - raster) <= std::max(0.5f, 0.01f * raster); };
+      if (screenRect(m, x0, y1 - t->h / px, x0 + t->w / px, y1, f) && fits(f.w, t->w) && fits(f.h, t->h)) {
+        SDL_Rect dst{static_cast<int>(std::lround(f.x + (f.w - t->w) * 0.5f)),
+                     static_cast<int>(std::lround(f.y + (f.h - t->h) * 0.5f)), t->w, t->h};
+        // The text's colour is baked into a copy of its white raster.
+        ScaledKey key;
+        key.w = t->w;
+        key.h = t->h;
+        key.r = col.r;
+        key.g = col.g;
+        key.b = col.b;
+        SDL_Texture* tinted = col.r == 255 && col.g == 255 && col.b == 255 ? t->tex.get() : scaledTexture(*t, key);
+        if (tinted) {
+          copyBaked(tinted, dst, col.a);
+        } else {
+          copyTinted(t->tex.get(), dst, col);
+        }
+        continue;
+      }
+      std::vector<SDL_Vertex> v;
+      std::vector<int> idx;
       addQuad(v, idx, m, x0, y1 - t->h / px, x0 + t->w / px, y1, 0, 0, 1, 1, col);
       drawGeometry(t->tex.get(), v, idx);
     }
@@ -602,6 +857,7 @@ void Renderer::shutdown() {
   g.sprites.clear();
   g.pictures.clear();
   g.texts.clear();
+  g.rounded.clear();
   g.layouts.clear();
   g.missing.clear();
   // A missing family shares the fallback's font: close each font once.
@@ -654,11 +910,12 @@ bool Renderer::render() {
   SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
   SDL_RenderClear(g.renderer);
   SDL_Color bg = toSdl(g.background);
-  SDL_SetRenderDrawColor(g.renderer, bg.r, bg.g, bg.b, 255);
+  bg.a = 255;
   SDL_Rect canvas{static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)),
                   static_cast<int>(std::lround(Screen::kCanvasWidth * scale)),
                   static_cast<int>(std::lround(Screen::kCanvasHeight * scale))};
-  SDL_RenderFillRect(g.renderer, &canvas);
+  fillRect(canvas, bg);
+  g.drawCalls = 0;
 
   // Nothing is drawn outside the canvas.
   g.clips.assign(1, canvas);
