@@ -107,6 +107,10 @@ void BlockBoardView::setupStarsOnNewBlockOpen(BlockRef block) {
   if (Block* b = blockOf(block)) b->setupStarsOnNewBlockOpen();
 }
 
+void BlockBoardView::setupStarsOnInit(BlockRef block) {
+  if (Block* b = blockOf(block)) b->setupStarsOnInit();
+}
+
 void BlockBoardView::placementSound() { BlockLooks::play(BlockSfx::BlockPlaced); }
 
 }  // namespace tf

@@ -45,6 +45,7 @@ class BlockBoardView : public BoardView {
   void setupStarsOnMergeComp(BlockRef block, bool isCombo) override;
   void stopStarsAnimOnBlocks(BlockRef block) override;
   void setupStarsOnNewBlockOpen(BlockRef block) override;
+  void setupStarsOnInit(BlockRef block) override;
   void placementSound() override;
 
  private:
