@@ -80,6 +80,13 @@ TEST(WiringBoardThemes, TheBoardReskinsInEveryTheme) {
       if (Block* c = n->getComponent<Block>(); c && n->activeSelf() && c->row == 0 && c->col == blockLane) b = c;
     }
     ASSERT_NE(b, nullptr);
+    // Every block on the board shows its value in this theme's look, merged ones included.
+    for (const auto& n : core->blocksContainerRect->children()) {
+      Block* c = n->getComponent<Block>();
+      if (!c || !n->activeSelf() || c->row < 0 || core->rules()->cellExp(c->row, c->col) != c->ValueExp) continue;
+      EXPECT_EQ(c->bgImage->color(), ThemeManager::GetBlockTheme(c->ValueExp).bgColor.toColor())
+          << "block at " << c->row << "," << c->col;
+    }
     s.blockSprite = b->bgImage->sprite();
     shots[theme] = s;
   }
