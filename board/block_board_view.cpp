@@ -1,6 +1,14 @@
 #include "board/block_board_view.h"
 
+#include <algorithm>
+
+#include "platform/time.h"
+
 namespace tf {
+
+namespace {
+constexpr double kMergeGrace = 0.25;
+}  // namespace
 
 BlockBoardView::BlockBoardView(Node* blockLayer, Node* waitingLayer, AnimationController* controller)
     : blockLayer_(blockLayer), waitingLayer_(waitingLayer ? waitingLayer : blockLayer), controller_(controller) {}
@@ -60,6 +68,12 @@ void BlockBoardView::sync(BlockRef ref, const BlockSlotState& st) {
     s.drawOrder = -1;
   }
   if (st.place == Place::Leaving) return;  // the merge animation owns it now
+  // A block that starts a new animation cancels the tweens of the one before, and with them
+  // that merge's completion: past its time a merge counts as done and the block shows its look.
+  if (s.merging > 0 && Clock::monotonic() > s.mergeEnd) {
+    s.merging = 0;
+    if (b.ValueExp == st.exp) b.UpdateBlockUI(false);
+  }
   Node* parent = st.place == Place::Waiting ? waitingLayer_ : blockLayer_;
   if (b.node()->parent() != parent) {
     b.node()->setParent(parent, false);
@@ -89,10 +103,12 @@ float BlockBoardView::runMergeAnimation(int newExp, BlockRef anchor, const std::
   std::uint32_t gen = a->gen;
   int slot = anchor.slot;
   std::weak_ptr<char> alive = life_;
-  return controller->runMergeAnimation(newExp, *a->block, blocks, [this, alive, slot, gen] {
+  float length = controller->runMergeAnimation(newExp, *a->block, blocks, [this, alive, slot, gen] {
     if (alive.expired()) return;
     if (Slot* s = slotOf({slot, gen}); s && s->merging > 0) --s->merging;
   });
+  if (Slot* s = slotOf({slot, gen})) s->mergeEnd = std::max(s->mergeEnd, Clock::monotonic() + length + kMergeGrace);
+  return length;
 }
 
 void BlockBoardView::setupStarsOnMergeComp(BlockRef block, bool isCombo) {
@@ -105,6 +121,10 @@ void BlockBoardView::stopStarsAnimOnBlocks(BlockRef block) {
 
 void BlockBoardView::setupStarsOnNewBlockOpen(BlockRef block) {
   if (Block* b = blockOf(block)) b->setupStarsOnNewBlockOpen();
+}
+
+void BlockBoardView::setupStarsOnInit(BlockRef block) {
+  if (Block* b = blockOf(block)) b->setupStarsOnInit();
 }
 
 void BlockBoardView::placementSound() { BlockLooks::play(BlockSfx::BlockPlaced); }

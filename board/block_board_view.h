@@ -45,6 +45,7 @@ class BlockBoardView : public BoardView {
   void setupStarsOnMergeComp(BlockRef block, bool isCombo) override;
   void stopStarsAnimOnBlocks(BlockRef block) override;
   void setupStarsOnNewBlockOpen(BlockRef block) override;
+  void setupStarsOnInit(BlockRef block) override;
   void placementSound() override;
 
  private:
@@ -53,6 +54,7 @@ class BlockBoardView : public BoardView {
     std::uint32_t gen = 0;
     bool live = false;
     int merging = 0;  // merges of this anchor still playing
+    double mergeEnd = 0;  // monotonic time by which its merges must have finished
     int drawOrder = -1;
   };
   Slot* slotOf(BlockRef ref);

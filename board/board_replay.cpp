@@ -7,6 +7,7 @@
 #include "core/ui_globals.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "ui/theme/theme_manager.h"
 
 namespace tf {
 
@@ -22,11 +23,13 @@ class ReplayHooks : public BoardHooks {
   bool reeval = false;
   mpz_class score = 0;
   int dialogsOpen = 0;
+  int animIndex = 0;
 
   void updateUserProgress(const mpz_class& added) override { score += added; }
   void onNewGameStart(GameCoreRules& board) override { board.onNewBlockSelectionAtStartup(startExp); }
   bool isFeatureAvailable(int feature) override { return feature == 610 && reeval; }
   void publishInputsEvent(bool) override {}
+  int mergeAnimIndex() const override { return animIndex; }
   void OnMilestoneAchieved(GameCoreRules& board, int, int, int, bool, Rect) override {
     openDialog(board, [&board] { board.onMilestoneDialogPop(false); });
   }
@@ -44,6 +47,25 @@ class ReplayHooks : public BoardHooks {
   }
 };
 
+// The board's looks without a screen: a merge takes as long as the theme's merge style shows it.
+class ReplayView : public BoardView {
+ public:
+  float mergeWait = 0.36f;
+  float runMergeAnimation(int, BlockRef, const std::vector<BlockRef>&) override { return mergeWait; }
+};
+
+// Plain tail slide, wood frames, jewel particles.
+float mergeWaitOfStyle(int mergeAnimIndex) {
+  switch (mergeAnimIndex) {
+    case 1:
+      return 0.4f;
+    case 2:
+      return 0.48f;
+    default:
+      return 0.36f;
+  }
+}
+
 bool readExp(const nlohmann::json& v, int& out) {
   if (!v.is_number_integer()) return false;
   long long e = v.get<long long>();
@@ -56,7 +78,7 @@ bool readExp(const nlohmann::json& v, int& out) {
 
 struct ReplaySession::Impl {
   ReplayHooks hooks;
-  BoardView view;
+  ReplayView view;
   std::unique_ptr<Mt19937Random> random;
   std::unique_ptr<GameCoreRules> board;
   double clockStart = 0;
@@ -97,13 +119,18 @@ bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
     }
     hooks.reeval = script["reeval"].get<bool>();
   }
+  Globals::gameSettings.selectedThemeId = ThemeManager::defaultThemeId;
   if (script.contains("theme")) {
     const auto& t = script["theme"];
     if (!t.is_number_integer() || t.get<int>() < 701 || t.get<int>() > 705) {
       error = "\"theme\" must be 701..705";
       return false;
     }
+    Globals::gameSettings.selectedThemeId = t.get<int>();
   }
+  ThemeManager::LoadTheme();
+  hooks.animIndex = ThemeManager::CurrentTheme().mergeAnimIndex;
+  impl_->view.mergeWait = mergeWaitOfStyle(hooks.animIndex);
   std::vector<int> blocks;
   if (script.contains("blocks")) {
     if (!script["blocks"].is_array()) {
@@ -200,6 +227,8 @@ nlohmann::ordered_json ReplaySession::move(int lane) {
 }
 
 bool ReplaySession::gameOver() const { return impl_->board && impl_->board->gameOver; }
+
+float ReplaySession::mergeWait() const { return impl_->view.mergeWait; }
 
 double ReplaySession::elapsed() const { return impl_->board ? impl_->board->now() : 0; }
 

@@ -24,6 +24,8 @@ class ReplaySession {
   // cycle has completed and no dialog is open. Returns the move's report.
   nlohmann::ordered_json move(int lane);
   bool gameOver() const;
+  // How long the board waits for one merge in the script's theme.
+  float mergeWait() const;
   // The board's time, in seconds since the game started.
   double elapsed() const;
 

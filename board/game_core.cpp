@@ -119,10 +119,13 @@ Vec3 GameCore::getGameboardPositon() const { return gameBoardRect ? gameBoardRec
 
 Vec3 GameCore::getDockPosition() const { return dock ? dock->worldPosition() : Vec3{}; }
 
-// Lane looks until the theme model arrives: one background colour and a half-strength highlight.
+// The current theme's lane colour and highlight strength, and every shown block's look.
 void GameCore::ApplyTheme() {
-  SetLanesBgColor(Color::rgba8(0xE4, 0xDA, 0xCC));
-  SetLanesHighlightAlpha(0.5f);
+  // A board scene without the HUD loads the stored theme itself.
+  if (ThemeManager::CurrentTheme().themeId == 0) ThemeManager::LoadTheme();
+  const Theme& theme = ThemeManager::CurrentTheme();
+  SetLanesBgColor(theme.laneBgColor.toColor());
+  SetLanesHighlightAlpha(theme.laneHighlightAlpha);
   if (blocks_) blocks_->UpdateBlocksUI();
 }
 
@@ -186,6 +189,12 @@ void GameCore::stopStarsAnimOnBlocks(BlockRef block) {
 
 void GameCore::setupStarsOnNewBlockOpen(BlockRef block) {
   if (blocks_) blocks_->setupStarsOnNewBlockOpen(block);
+}
+
+void GameCore::setupStarsOnInit(BlockRef block) {
+  // A restored block may not have its block object yet.
+  syncBlocks();
+  if (blocks_) blocks_->setupStarsOnInit(block);
 }
 
 void GameCore::placementSound() {

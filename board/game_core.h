@@ -99,6 +99,7 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   void setupStarsOnMergeComp(BlockRef block, bool isCombo) override;
   void stopStarsAnimOnBlocks(BlockRef block) override;
   void setupStarsOnNewBlockOpen(BlockRef block) override;
+  void setupStarsOnInit(BlockRef block) override;
   void placementSound() override;
 
  private:

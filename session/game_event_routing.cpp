@@ -1,6 +1,9 @@
 // How the board's events, the start of the scene, the return from the background and the
 // bottom buttons become screens, and what happens when those screens close.
+#include <cmath>
+
 #include "board/game_core.h"
+#include "board/good_job_anim.h"
 #include "board/game_core_rules.h"
 #include "board/startup_merges_tracker.h"
 #include "core/data/user_profile.h"
@@ -9,6 +12,7 @@
 #include "core/utils/abbreviation_utility.h"
 #include "session/game_ui_manager.h"
 #include "session/screen_records.h"
+#include "platform/node.h"
 #include "session/session_timers.h"
 #include "ui/choice_dialog_small_two_btns.h"
 
@@ -22,6 +26,9 @@ bool pastTutorial(TutorialState s) { return static_cast<int>(s) >= static_cast<i
 
 constexpr float kGameOverOfferDelay = 0.35f;
 constexpr float kWindowPauseDelay = 1.25f;
+constexpr int kMinMergesForCaption = 4;
+// The caption starts 0.6 of the old world's units (192 canvas units each) above the board.
+constexpr float kCaptionRise = 0.6f * 192.f;
 
 }  // namespace
 
@@ -172,8 +179,31 @@ void GameUIManager::onMiniMilestonePop(bool isBlockDouble) {
   updateUserCoins();
 }
 
-// The merge rewards and the ad break hang here; without them the cycle just ends.
-void GameUIManager::CheckAndShowDialogsAndAnimation(int, bool, Rect) {}
+void GameUIManager::OnMergeCompletion(GameCoreRules& board, int mergeCount, bool, Rect lastBlockRect) {
+  CheckAndShowDialogsAndAnimation(mergeCount, false, lastBlockRect);
+  board.startupMerges().trackStartupMerges();
+}
+
+// The ad break hangs here too; until it exists a cycle of four or more merges shows the caption.
+void GameUIManager::CheckAndShowDialogsAndAnimation(int mergeCount, bool, Rect lastBlockRect) {
+  if (mergeCount < kMinMergesForCaption || !goodJobAnim) return;
+  Vec3 at{};
+  Node* boardNode = nullptr;
+  if (GameCore* core = GameCore::Instance()) boardNode = core->node();
+  if (boardNode) at = boardNode->worldPosition();
+  at.y += kCaptionRise;
+  at.z = 0;
+  if (lastMergedBlock) {
+    Node* layer = lastMergedBlock->parent();
+    Vec2 centre{lastBlockRect.x + lastBlockRect.w / 2, lastBlockRect.y + lastBlockRect.h / 2};
+    Vec2 local = layer ? layer->worldToLocal(centre) : centre;
+    lastMergedBlock->setLocalPosition(Vec3{local.x, local.y, 0});
+    float scale = layer ? std::abs(layer->localToWorld({1, 0}).x - layer->localToWorld({0, 0}).x) : 1.f;
+    if (scale <= 0) scale = 1;
+    lastMergedBlock->setSize({lastBlockRect.w / scale, lastBlockRect.h / scale});
+  }
+  goodJobAnim->playTextAnim(at, mergeCount, true, lastMergedBlock);
+}
 
 // ---- Exponent window ---------------------------------------------------------------------------
 
@@ -195,6 +225,7 @@ void GameUIManager::OnGameOver(GameCoreRules&) { OnGameOver(); }
 
 void GameUIManager::OnGameOver() {
   gameCompleted = true;
+  SoundController::setupMusic();
   Handle<GameUIManager> self(this);
   callLater(this, kGameOverOfferDelay, [self] {
     GameUIManager* m = self.get();
@@ -230,6 +261,7 @@ void GameUIManager::onPowerUpDestroyDialogPop(bool isPowerUp) {
 
 void GameUIManager::showGameOver() {
   gameCompleted = true;
+  SoundController::setupMusic();
   auto p = profile();
   mpz_class score = p ? AbbreviationUtility::ParseScore(p->score) : mpz_class(0);
   Handle<GameUIManager> self(this);

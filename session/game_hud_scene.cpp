@@ -6,6 +6,8 @@
 #include "board/game_board_scene.h"
 #include "board/game_core.h"
 #include "board/game_core_rules.h"
+#include "board/good_job_anim.h"
+#include "board/leafs_animation_controller.h"
 #include "platform/node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
@@ -251,10 +253,16 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   auto* ui = hud->addComponent<GameUIManager>();
   themeBoard(root, ui);
   buildTopBar(ui);
+  ui->leafsAnim = LeafsAnimationController::create(hud);
   if (Node* board = root.findDescendant("GameBoard")) {
     if (auto* core = board->getComponent<GameCore>()) {
       core->setHooks(ui);
       TapToContinueScreen::build(core->TapToContinuePanel);
+      if (Node* blocks = core->blocksContainerRect) {
+        ui->lastMergedBlock = Node::create("LastMergedBlock", blocks);
+        ui->lastMergedBlock->setSize({BoardLayout::distanceBwBlocks, BoardLayout::distanceBwBlocks});
+        ui->goodJobAnim = GoodJobAnim::create(hud, blocks);
+      }
     }
   }
   buildDropDownMenu(ui);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "board/leafs_animation_controller.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
@@ -80,6 +81,12 @@ void GameUIManager::start() {
   hideDropDownMenu();
   isMenuOpen = false;
   applyTheme();
+  // Music plays while this scene's game runs.
+  SoundController::setGameRunningQuery([] {
+    GameUIManager* m = instance();
+    return m != nullptr && !m->gameCompleted;
+  });
+  SoundController::setupMusic();
 }
 
 void GameUIManager::update() {
@@ -109,6 +116,7 @@ void GameUIManager::onApplicationPause(bool paused) {
     isPaused = false;
     doShowAdbreak = false;
     adBreakTimeCounter = 0;
+    SoundController::setupMusic();
   }
 }
 
@@ -176,6 +184,13 @@ void GameUIManager::applyTheme() {
       image->setColor(Color{1, 1, 1, image->color().a});
     }
   }
+  if (leafsAnim) leafsAnim->checkAndRunLeafAnim();
+}
+
+int GameUIManager::mergeAnimIndex() const { return ThemeManager::CurrentTheme().mergeAnimIndex; }
+
+void GameUIManager::pushInfoDialog(const std::string& title, const std::string& text) {
+  push(ScreenType::InfoDialog, InfoData{title, text, false, 4, {}}, {});
 }
 
 void GameUIManager::showScore(const mpz_class& score, int digits) {

@@ -27,7 +27,9 @@ namespace tf {
 class Button;
 class CanvasGroup;
 class GameCoreRules;
+class GoodJobAnim;
 class Image;
+class LeafsAnimationController;
 class Node;
 class Text;
 
@@ -103,6 +105,9 @@ class GameUIManager : public Component, public BoardHooks {
   Text* StartScreenText = nullptr;
   std::vector<Text*> btnTextList;
   PixelImage share2DTexture;
+  GoodJobAnim* goodJobAnim = nullptr;                // the combo caption
+  LeafsAnimationController* leafsAnim = nullptr;     // theme 705's leaves
+  Node* lastMergedBlock = nullptr;  // stands where the last merged block is, for the caption
   // Themed images, by the sprite kind each one shows.
   std::vector<std::pair<Image*, int>> themedImages;
 
@@ -169,6 +174,9 @@ class GameUIManager : public Component, public BoardHooks {
   void OnMilestoneAchieved(GameCoreRules& board, int currentExp, int nextGoalExp, int mergeCount, bool isCombo,
                            Rect lastBlockRect) override;
   void OnExpWindowUpdate(GameCoreRules& board, int eliminatedBlockExp, int newBlockExp) override;
+  void OnMergeCompletion(GameCoreRules& board, int mergeCount, bool isCombo, Rect lastBlockRect) override;
+  void pushInfoDialog(const std::string& title, const std::string& text) override;
+  int mergeAnimIndex() const override;
   void onSavedGameLoaded(GameCoreRules& board) override;
   void onNewGameStart(GameCoreRules& board) override;
   void playBlockMergeSfx() override;

@@ -81,7 +81,8 @@ TEST(GameSceneTest, BoardPicture) {
   // The lanes differ from the canvas around them, and every block of row 0 from its lane.
   auto lane = h.pixelAt(cellOnCanvas(h, 5, 2));
   auto corner = h.pixelAt({-520, 930});
-  EXPECT_NE(lane.r, corner.r);
+  EXPECT_TRUE(lane.r != corner.r || lane.g != corner.g || lane.b != corner.b)
+      << "lane " << int(lane.r) << "," << int(lane.g) << "," << int(lane.b);
   GameCoreRules* rules = GameCore::Instance()->rules();
   int blocks = 0;
   for (int c = 0; c < 5; ++c) {
