@@ -177,6 +177,7 @@ struct SizedTexture {
   int h = 0;
   SurfacePtr source;  // the pixels, for scaled copies
   std::map<ScaledKey, TexturePtr> scaled;
+  size_t scaledBytes = 0;
 };
 
 struct TextPiece {
@@ -210,6 +211,7 @@ struct State {
   std::map<std::string, std::vector<TextPiece>> layouts;
   std::vector<SDL_Rect> clips;
   std::map<std::tuple<int, int, int, Uint32>, TexturePtr> rounded;
+  size_t roundedBytes = 0;
   std::set<std::pair<const void*, ScaledKey>> tintSeen;  // tinted draws met before
 };
 
@@ -379,8 +381,10 @@ TexturePtr textureOf(SDL_Surface* s) {
 }
 
 constexpr size_t kMaxShapeTextures = 512;
+constexpr size_t kMaxShapeBytes = 64u << 20;
 constexpr size_t kMaxTintSeen = 4096;
 constexpr size_t kMaxScaledPerPicture = 64;
+constexpr size_t kMaxScaledBytesPerPicture = 32u << 20;  // a big picture resized over many frames
 
 // Multiplies the alpha of an ARGB8888 surface by a rounded rectangle's coverage (corners of
 // `radius` pixels, the edge smoothed); `fill` first makes it white.
@@ -418,7 +422,12 @@ bool bakeTint(const void* owner, const ScaledKey& k) {
 SDL_Texture* roundedTexture(int w, int h, int radius, SDL_Color col) {
   auto key = std::make_tuple(w, h, radius, (Uint32(col.r) << 16) | (Uint32(col.g) << 8) | col.b);
   if (auto it = g.rounded.find(key); it != g.rounded.end()) return it->second.get();
-  if (g.rounded.size() >= kMaxShapeTextures) g.rounded.clear();
+  size_t bytes = static_cast<size_t>(w) * h * 4;
+  if (g.rounded.size() >= kMaxShapeTextures || g.roundedBytes + bytes > kMaxShapeBytes) {
+    g.rounded.clear();
+    g.roundedBytes = 0;
+  }
+  g.roundedBytes += bytes;
   SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!s) return nullptr;
   roundCorners(s.get(), radius, true);
@@ -431,7 +440,12 @@ SDL_Texture* roundedTexture(int w, int h, int radius, SDL_Color col) {
 SDL_Texture* scaledTexture(SizedTexture& t, const ScaledKey& k) {
   if (auto it = t.scaled.find(k); it != t.scaled.end()) return it->second.get();
   if (!t.source) return nullptr;
-  if (t.scaled.size() >= kMaxScaledPerPicture) t.scaled.clear();
+  size_t bytes = static_cast<size_t>(k.w) * k.h * 4;
+  if (t.scaled.size() >= kMaxScaledPerPicture || t.scaledBytes + bytes > kMaxScaledBytesPerPicture) {
+    t.scaled.clear();
+    t.scaledBytes = 0;
+  }
+  t.scaledBytes += bytes;
   SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!dst) return nullptr;
   SDL_Surface* src = t.source.get();
