@@ -177,6 +177,7 @@ struct SizedTexture {
   int h = 0;
   SurfacePtr source;  // the pixels, for scaled copies
   std::map<ScaledKey, TexturePtr> scaled;
+  size_t scaledBytes = 0;
 };
 
 struct TextPiece {
@@ -210,6 +211,8 @@ struct State {
   std::map<std::string, std::vector<TextPiece>> layouts;
   std::vector<SDL_Rect> clips;
   std::map<std::tuple<int, int, int, Uint32>, TexturePtr> rounded;
+  size_t roundedBytes = 0;
+  std::set<std::pair<const void*, ScaledKey>> tintSeen;  // tinted draws met before
 };
 
 State g;
@@ -378,7 +381,10 @@ TexturePtr textureOf(SDL_Surface* s) {
 }
 
 constexpr size_t kMaxShapeTextures = 512;
+constexpr size_t kMaxShapeBytes = 64u << 20;
+constexpr size_t kMaxTintSeen = 4096;
 constexpr size_t kMaxScaledPerPicture = 64;
+constexpr size_t kMaxScaledBytesPerPicture = 32u << 20;  // a big picture resized over many frames
 
 // Multiplies the alpha of an ARGB8888 surface by a rounded rectangle's coverage (corners of
 // `radius` pixels, the edge smoothed); `fill` first makes it white.
@@ -392,20 +398,36 @@ void roundCorners(SDL_Surface* s, int radius, bool fill) {
     for (int x = 0; x < w; ++x) {
       float px = x + 0.5f;
       float dx = px < rad ? rad - px : px > w - rad ? px - (w - rad) : 0;
-      float cover = 1;
-      if (dx > 0 && dy > 0) cover = std::clamp(rad - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+      if (dx <= 0 || dy <= 0) {
+        if (fill) row[x] = 0xFFFFFFFFu;
+        continue;
+      }
+      float cover = std::clamp(rad - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
       Uint32 a = fill ? 255 : row[x] >> 24;
       Uint32 rgb = fill ? 0xFFFFFFu : row[x] & 0xFFFFFFu;
-      row[x] = (static_cast<Uint32>(std::lround(cover * a)) << 24) | rgb;
+      row[x] = (static_cast<Uint32>(cover * a + 0.5f) << 24) | rgb;
     }
   }
+}
+
+// A tint is baked into a cached texture once the same draw comes again; a colour that
+// changes every frame (a fading particle) is modulated at draw time instead.
+bool bakeTint(const void* owner, const ScaledKey& k) {
+  if (k.r == 255 && k.g == 255 && k.b == 255) return true;
+  if (g.tintSeen.size() >= kMaxTintSeen) g.tintSeen.clear();
+  return !g.tintSeen.insert({owner, k}).second;
 }
 
 // A rounded rectangle of w x h pixels in the colour `col` (its alpha aside).
 SDL_Texture* roundedTexture(int w, int h, int radius, SDL_Color col) {
   auto key = std::make_tuple(w, h, radius, (Uint32(col.r) << 16) | (Uint32(col.g) << 8) | col.b);
   if (auto it = g.rounded.find(key); it != g.rounded.end()) return it->second.get();
-  if (g.rounded.size() >= kMaxShapeTextures) g.rounded.clear();
+  size_t bytes = static_cast<size_t>(w) * h * 4;
+  if (g.rounded.size() >= kMaxShapeTextures || g.roundedBytes + bytes > kMaxShapeBytes) {
+    g.rounded.clear();
+    g.roundedBytes = 0;
+  }
+  g.roundedBytes += bytes;
   SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!s) return nullptr;
   roundCorners(s.get(), radius, true);
@@ -418,7 +440,12 @@ SDL_Texture* roundedTexture(int w, int h, int radius, SDL_Color col) {
 SDL_Texture* scaledTexture(SizedTexture& t, const ScaledKey& k) {
   if (auto it = t.scaled.find(k); it != t.scaled.end()) return it->second.get();
   if (!t.source) return nullptr;
-  if (t.scaled.size() >= kMaxScaledPerPicture) t.scaled.clear();
+  size_t bytes = static_cast<size_t>(k.w) * k.h * 4;
+  if (t.scaled.size() >= kMaxScaledPerPicture || t.scaledBytes + bytes > kMaxScaledBytesPerPicture) {
+    t.scaled.clear();
+    t.scaledBytes = 0;
+  }
+  t.scaledBytes += bytes;
   SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!dst) return nullptr;
   SDL_Surface* src = t.source.get();
@@ -441,6 +468,25 @@ SDL_Texture* scaledTexture(SizedTexture& t, const ScaledKey& k) {
   return (t.scaled[k] = textureOf(dst.get())).get();
 }
 
+bool drawRounded(const SDL_Rect& px, int radius, SDL_Color col) {
+  ScaledKey k;
+  k.w = px.w;
+  k.h = px.h;
+  k.radius = radius;
+  k.r = col.r;
+  k.g = col.g;
+  k.b = col.b;
+  bool bake = bakeTint(nullptr, k);
+  SDL_Texture* shape = roundedTexture(px.w, px.h, radius, bake ? col : SDL_Color{255, 255, 255, 255});
+  if (!shape) return false;
+  if (bake) {
+    copyBaked(shape, px, col.a);
+  } else {
+    copyTinted(shape, px, col);
+  }
+  return true;
+}
+
 // Draws an image as a fill, a cached rounded shape or a cached scaled picture; false when
 // it needs the general (triangle) path.
 bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Color col) {
@@ -455,10 +501,7 @@ bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Col
     f = {c.x - half, c.y - half, 2 * half, 2 * half};
     SDL_Rect px = pixelRect(f);
     if (px.w <= 0 || px.h <= 0) return true;
-    SDL_Texture* dot = roundedTexture(px.w, px.h, std::min(px.w, px.h) / 2, col);
-    if (!dot) return false;
-    copyBaked(dot, px, col.a);
-    return true;
+    return drawRounded(px, std::min(px.w, px.h) / 2, col);
   }
   if (!screenRect(m, r.x, r.y, r.x + r.w, r.y + r.h, f)) return false;
   SDL_Rect px = pixelRect(f);
@@ -473,10 +516,7 @@ bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Col
     radPx = std::min({static_cast<int>(std::lround(rad)), px.w / 2, px.h / 2});
   }
   if (!tex) {
-    SDL_Texture* shape = roundedTexture(px.w, px.h, radPx, col);
-    if (!shape) return false;
-    copyBaked(shape, px, col.a);
-    return true;
+    return drawRounded(px, radPx, col);
   }
   ScaledKey key;
   key.w = px.w;
@@ -501,14 +541,17 @@ bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Col
     if (key.left + key.right > px.w || key.top + key.bottom > px.h) return false;
     if (key.sLeft + key.sRight > tex->w || key.sTop + key.sBottom > tex->h) return false;
   }
+  bool bake = bakeTint(tex, key);
+  if (!bake) key.r = key.g = key.b = 255;
+  auto draw = [&](SDL_Texture* t) { bake ? copyBaked(t, px, col.a) : copyTinted(t, px, col); };
   if (key.w == tex->w && key.h == tex->h && !key.sliced && !key.radius && key.r == 255 && key.g == 255 &&
       key.b == 255) {
-    copyBaked(tex->tex.get(), px, col.a);
+    draw(tex->tex.get());
     return true;
   }
   SDL_Texture* scaled = scaledTexture(*tex, key);
   if (!scaled) return false;
-  copyBaked(scaled, px, col.a);
+  draw(scaled);
   return true;
 }
 
@@ -763,7 +806,8 @@ void drawText(const DrawCmd& d, const Affine& m) {
         key.r = col.r;
         key.g = col.g;
         key.b = col.b;
-        SDL_Texture* tinted = col.r == 255 && col.g == 255 && col.b == 255 ? t->tex.get() : scaledTexture(*t, key);
+        bool white = col.r == 255 && col.g == 255 && col.b == 255;
+        SDL_Texture* tinted = white ? t->tex.get() : bakeTint(t, key) ? scaledTexture(*t, key) : nullptr;
         if (tinted) {
           copyBaked(tinted, dst, col.a);
         } else {
@@ -858,6 +902,7 @@ void Renderer::shutdown() {
   g.pictures.clear();
   g.texts.clear();
   g.rounded.clear();
+  g.tintSeen.clear();
   g.layouts.clear();
   g.missing.clear();
   // A missing family shares the fallback's font: close each font once.
