@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_scenes.h"
-#include "platform/app.h"
+#include "app/run_game.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
-#include "platform/services/services.h"
 #include "platform/time.h"
 
 int main(int argc, char** argv) {
@@ -22,19 +20,8 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  tf::AppOptions options;
-  std::string message;
-  if (auto code = tf::App::parseArgs(args, options, message)) {
-    std::fputs(message.c_str(), *code == 0 ? stdout : stderr);
-    return *code;
-  }
-  if (!tf::App::init(options)) {
-    tf::App::shutdown();
-    return 1;
-  }
-  tf::Services::startForGame();
-  tf::registerGameScenes();
-  if (!quitScene.empty()) {
+  return tf::runGame(args, [&quitScene] {
+    if (quitScene.empty()) return;
     // A frame in that scene: it is drawn after its late update; the next frame reports it.
     auto drawing = std::make_shared<bool>(false);
     tf::World::addHook(tf::World::Phase::BeforeUpdate, [drawing] {
@@ -50,8 +37,5 @@ int main(int argc, char** argv) {
         tf::MainLoop::keepAwake();
       }
     });
-  }
-  int code = tf::App::run("Splash");
-  tf::App::shutdown();
-  return code;
+  });
 }
