@@ -11,7 +11,7 @@
 #include "core/constants.h"
 #include "core/data/database_manager.h"
 #include "core/data/user_profile.h"
-#include "core/economy_kits.h"
+#include "platform/services/services.h"
 #include "core/globals.h"
 #include "core/remote_config.h"
 #include "core/ui_globals.h"
@@ -56,13 +56,13 @@ bool dayAfter(DateTime stored) { return DateTime::now().dayNumber() > stored.day
 // A named event for the engine's analytics, the analytics service (queued until it is ready)
 // and the attribution service.
 void logEventWithAttribution(const std::string& evt) {
-  economy_kits::engineAnalytics().customEvent(evt);
+  Services::engineAnalytics().customEvent(evt);
   if (Globals::isFirebaseInit) {
-    economy_kits::analytics().logEvent(evt);
+    Services::analytics().logEvent(evt);
   } else {
     Globals::firebasePendingEvtList.push_back(evt);
   }
-  economy_kits::attribution().logEvent(evt, {});
+  Services::attribution().logEvent(evt, {});
 }
 
 // A reported exponent: one of the listed ones or a multiple of 10.
@@ -72,7 +72,7 @@ bool isReportedExp(int exp) {
 }
 
 bool rewardedVideoAvailable(const AppManager& app) {
-  return app.rewardedVideoCheck ? app.rewardedVideoCheck() : economy_kits::ads().isRewardedVideoAvailable();
+  return app.rewardedVideoCheck ? app.rewardedVideoCheck() : Services::ads().isRewardedVideoAvailable();
 }
 
 void logBlockOpen(int exp) {
@@ -142,11 +142,11 @@ bool AppManager::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
   }
   if (name) {
     ++*counter;
-    economy_kits::analytics().logStandardEvent(StandardEvent::SpendVirtualCurrency, name, cost);
+    Services::analytics().logStandardEvent(StandardEvent::SpendVirtualCurrency, name, cost);
     auto values = createAFEvent();
     values["dis"] = powerUpType == PowerUpHammer && atGameEnd ? "game end" : "game play";
     values["val"] = std::to_string(cost);
-    economy_kits::attribution().logEvent(name, values);
+    Services::attribution().logEvent(name, values);
   }
   profile->stars -= cost;
   updateUserProfile(*profile, false);
@@ -169,7 +169,7 @@ bool AppManager::StartUpPowerUpUsed(int cost, int exp) {
   auto values = createAFEvent();
   values["dis"] = "game Play";
   values["val"] = std::to_string(cost);
-  economy_kits::attribution().logEvent("Head Start", values);
+  Services::attribution().logEvent("Head Start", values);
   profile->stars -= cost;
   updateUserProfile(*profile, false);
   if (DatabaseManager* db = databaseFor("StartUpPowerUpUsed")) {
@@ -178,7 +178,7 @@ bool AppManager::StartUpPowerUpUsed(int cost, int exp) {
       db->SaveMileStone(*milestone);
     }
   }
-  economy_kits::analytics().logStandardEvent(StandardEvent::SpendVirtualCurrency, "Head Start", cost);
+  Services::analytics().logStandardEvent(StandardEvent::SpendVirtualCurrency, "Head Start", cost);
   return true;
 }
 
@@ -223,7 +223,7 @@ std::optional<RewardDef> AppManager::giveReward(int type) {
   profile->stars += reward->hints;
   updateUserProfile(*profile, false);
   if (type == RewardTypes::SHARE || type == RewardTypes::VIDEOAD) {
-    economy_kits::analytics().logStandardEvent(StandardEvent::EarnVirtualCurrency,
+    Services::analytics().logStandardEvent(StandardEvent::EarnVirtualCurrency,
                                            type == RewardTypes::SHARE ? "Share" : "Rewarded_Video", reward->hints);
   }
   return reward;
@@ -243,7 +243,7 @@ std::optional<MilestoneDef> AppManager::getMileStoneDef(int exp) {
   if (exp > 608 || (exp == 608 && milestone->offers != 0)) {
     return std::nullopt;
   }
-  economy_kits::analytics().logStandardEvent(StandardEvent::PresentOffer, "MileStone", milestone->blockExp);
+  Services::analytics().logStandardEvent(StandardEvent::PresentOffer, "MileStone", milestone->blockExp);
   return milestone;
 }
 
@@ -272,7 +272,7 @@ bool AppManager::MileStoneOffered(MilestoneDef msd, bool isAvailed) {
   updateUserProfile(*profile, false);
   if (isAvailed && msd.offers >= 1 && msd.offers <= 3) {
     static const char* const names[] = {"OfferAvail1", "OfferAvail2", "OfferAvail"};
-    economy_kits::analytics().logStandardEvent(StandardEvent::PresentOffer, names[msd.offers - 1], 1);
+    Services::analytics().logStandardEvent(StandardEvent::PresentOffer, names[msd.offers - 1], 1);
   }
   return true;
 }
@@ -304,7 +304,7 @@ void AppManager::NewBlockUnlocked(int newExp) {
       auto values = createAFEvent();
       values["af_level"] = std::to_string(level);
       values["af_score"] = profile->score;
-      economy_kits::attribution().logEvent("af_level_achieved", values);
+      Services::attribution().logEvent("af_level_achieved", values);
     };
     if (skippedOne) {
       levelAchieved(newExp - 1);
@@ -480,7 +480,7 @@ void AppManager::availWheelReward(int rewardQty) {
   updateUserProfile(*profile, false);
   DateTime::writePref(kDailyWheelDt, DateTime::now());
   Prefs::save();
-  economy_kits::attribution().logEvent("LuckyWheel", {});
+  Services::attribution().logEvent("LuckyWheel", {});
 }
 
 // ---- Server gift ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Date rules of the daily reward, the daily gifts and the fortune wheel on the virtual clock
 // (the fixture starts at 2027-01-01 12:00 local time).
+#include "core/ui_globals.h"
 #include "economy/economy_fixture.h"
 
 namespace tf::test {
@@ -53,7 +54,7 @@ TEST_F(DailyOffers, DailyRewardGates) {
     Prefs::deleteAll();
     if (c.installedAgo) installedAgo(*c.installedAgo);
     Prefs::setInt("NoOfDRAvail", c.taken);
-    if (c.lastTakenAgo) DateTime::writePref("lastDailyRewardGotDTKey", now().addSeconds(-*c.lastTakenAgo));
+    if (c.lastTakenAgo) DateTime::writePref(UIGlobals::lastDailyRewardGotDTKey, now().addSeconds(-*c.lastTakenAgo));
     if (c.popUpSnoozedFor) DateTime::writePref("DRPopUp", now().addSeconds(*c.popUpSnoozedFor));
     const std::string snoozeBefore = Prefs::getString("DRPopUp", "");
 
