@@ -59,16 +59,4 @@ ButtonParts button(Node* parent, const std::string& name, Vec2 pos, Vec2 size, U
   return parts;
 }
 
-float dialogFitFactor() {
-  const Vec2 d = UiPlatform::display();
-  if (d.x <= 0 || d.y <= 0) return 1;
-  return 1.7777778f / (d.y / d.x);
-}
-
-void fitDialog(Node* dialog) {
-  if (!dialog) return;
-  const float f = dialogFitFactor();
-  if (f < 1) dialog->setLocalScale(Vec3{f, f, f});
-}
-
 }  // namespace tf::layout

@@ -5,6 +5,7 @@
 
 #include "platform/math.h"
 #include "platform/ui_text.h"
+#include "ui/layout/layout.h"
 #include "ui/ui_theme.h"
 
 namespace tf {
@@ -31,10 +32,9 @@ struct ButtonParts {
 ButtonParts button(Node* parent, const std::string& name, Vec2 pos, Vec2 size, UiSprite kind,
                    const std::string& caption, float fontSize = 52);
 
-// The uniform scale of a dialog panel on the current display: 16:9 / (height / width), at most 1.
-float dialogFitFactor();
-// Applies the fit rule to a dialog panel: scaled by the factor when it is below 1, else left alone.
-void fitDialog(Node* dialog);
+// The dialog fit rule lives with the layout builder.
+using tf::dialogFitFactor;
+using tf::fitDialog;
 
 }  // namespace layout
 }  // namespace tf

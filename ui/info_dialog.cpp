@@ -1,27 +1,16 @@
 #include "ui/info_dialog.h"
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
-#include "platform/ui_button.h"
-#include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "ui/dialog_layout.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 
 namespace tf {
 
-void InfoDialog::applyTheme() {
-  UiTheme::applySprite(gameBG.get(), UiSprite::GameBG);
-  UiTheme::applySprite(closeBtnImage.get(), UiSprite::Btn_Close);
-  UiTheme::applySprite(topBannerImage.get(), UiSprite::TopBanner);
-  for (auto& img : mainBtnImage) UiTheme::applySprite(img.get(), UiSprite::Btn_Type_Main);
-  for (auto& t : texts) UiTheme::applyText(t.get());
-  for (auto& t : btnsTexts) UiTheme::applyText(t.get());
-}
-
 void InfoDialog::Init(const std::any& data) {
-  applyTheme();
+  view_.applyTheme();
   const auto* record = std::any_cast<InfoData>(&data);
   if (!record) {
     log::error(kWrongRecordMessage);
@@ -47,34 +36,16 @@ void InfoDialog::OnBtnBack() {
 }
 
 ScreenPrefab InfoDialog::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "InfoDialog");
-    Image* bg = layout::image(root, "BG", {0, 0}, {1080, 1920}, UiSprite::GameBG);
-    Image* banner = layout::image(root, "TopBanner", {0, 850}, {1080, 220}, UiSprite::TopBanner);
-    Text* titleLabel = layout::text(banner->node(), "Title", {0, 0}, {760, 160}, 64, true);
-    auto close =
-        layout::button(banner->node(), "CloseBtn", {445, 0}, {110, 110}, UiSprite::Btn_Close, "\u2715", 56);
-    Text* message = layout::text(root, "InfoText", {0, 80}, {900, 1100}, 50, false);
-    message->setLineSpacing(14);
-    auto ok = layout::button(root, "OkBtn", {0, -620}, {520, 160}, UiSprite::Btn_Type_Main, "OK", 60);
-
-    auto* dialog = root->addComponent<InfoDialog>();
-    dialog->title = titleLabel;
-    dialog->infoText = message;
-    dialog->gameBG = bg;
-    dialog->topBannerImage = banner;
-    dialog->closeBtnImage = close.image;
-    dialog->mainBtnImage = {ok.image};
-    dialog->texts = {titleLabel, message};
-    dialog->btnsTexts = {ok.caption, close.caption};
-    Handle<InfoDialog> self(dialog);
-    ok.button->onClick([self] {
-      if (self) self->onBtnOk();
-    });
-    close.button->onClick([self] {
-      if (self) self->OnBtnBack();
-    });
-    return root;
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("info_dialog", parent);
+    if (!view) return nullptr;
+    auto* dialog = view.root()->addComponent<InfoDialog>();
+    dialog->view_ = view;
+    dialog->title = view.text("Title");
+    dialog->infoText = view.text("InfoText");
+    view.onClick("OkBtn", guarded(dialog, &InfoDialog::onBtnOk));
+    view.onClick("CloseBtn", guarded(dialog, &InfoDialog::OnBtnBack));
+    return view.root();
   };
 }
 

@@ -3,17 +3,16 @@
 // (OK, close button or back key).
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/component.h"
 #include "platform/object.h"
 #include "ui/i_screen.h"
+#include "ui/layout/layout.h"
 #include "ui/screen_event.h"
 #include "ui/screens_manager.h"
 
 namespace tf {
 
-class Image;
 class Text;
 
 struct InfoData {
@@ -29,9 +28,6 @@ class InfoDialog : public Component, public IScreen {
   Handle<Text> title;  // may be absent
   Handle<Text> infoText;
   ScreenEvent<> OnPop;
-  Handle<Image> gameBG, topBannerImage, closeBtnImage;
-  std::vector<Handle<Image>> mainBtnImage;
-  std::vector<Handle<Text>> texts, btnsTexts;
 
   void Init(const std::any& data) override;
   void CleanUp() override;
@@ -39,11 +35,11 @@ class InfoDialog : public Component, public IScreen {
   void onBtnOk() { OnBtnBack(); }
   void onDestroy() override { OnPop.removeAllListeners(); }
 
-  // The layout: a full screen with the title banner, the message and the OK button.
+  // The layout "info_dialog": a full screen with the title banner, the message and the OK button.
   static ScreenPrefab prefab();
 
  private:
-  void applyTheme();
+  LayoutView view_;
 };
 
 }  // namespace tf

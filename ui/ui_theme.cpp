@@ -128,6 +128,11 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
       color = look.closeBtn;
       radius = 50;
       break;
+    default:
+      // A kind with no plain look keeps the colour it was given.
+      image->setSprite("");
+      image->setSliceBorders({});
+      return;
   }
   image->setSprite("");
   image->setSliceBorders({});

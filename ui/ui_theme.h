@@ -1,6 +1,7 @@
 #pragma once
 // The theme look-ups of the screens' theme step: a themed sprite by its kind (numbered as
-// the theme model numbers them), and the current theme's text and outline colours.
+// the theme model numbers them; any Sprite_Type value may be passed), and the current
+// theme's text and outline colours.
 #include <string>
 
 #include "platform/math.h"

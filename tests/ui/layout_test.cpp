@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/guarded.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/ui_button.h"
+#include "platform/ui_image.h"
+#include "platform/ui_scroll_list.h"
+#include "platform/ui_text.h"
+#include "support/harness.h"
+#include "ui/layout/layout.h"
+
+namespace tf::testing {
+namespace {
+
+// Collects what is logged at error level while it lives.
+struct ErrorLog {
+  ErrorLog() {
+    log::setSink([this](log::Level level, std::string_view m) {
+      if (level == log::Level::Error) errors.emplace_back(m);
+    });
+  }
+  ~ErrorLog() { log::setSink(nullptr); }
+  bool mentions(const std::string& a, const std::string& b) const {
+    for (const auto& e : errors) {
+      if (e.find(a) != std::string::npos && e.find(b) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> errors;
+};
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness = std::make_unique<test::Harness>();
+    harness->loadScene("Layouts", [this](Node& root) { parent = Node::create("Parent", &root); });
+    parent->setSize({1000, 800});
+  }
+  std::unique_ptr<test::Harness> harness;
+  Node* parent = nullptr;
+};
+
+TEST_F(LayoutTest, AnchorsPlaceNodesInTheParentAndFollowItsSize) {
+  const char* text = R"({ "root": { "name": "Root", "anchor": "stretch", "children": [
+      { "name": "C",  "pos": [10, 20], "size": [100, 50] },
+      { "name": "T",  "anchor": "top", "pos": [0, -30], "size": [200, 60] },
+      { "name": "BL", "anchor": "bottomLeft", "pos": [50, 25], "size": [100, 50] },
+      { "name": "R",  "anchor": "right", "pos": [-40, 0], "size": [80, 80] },
+      { "name": "S",  "anchor": "stretch", "size": [-100, -200] },
+      { "name": "SX", "anchor": "stretchX", "pos": [0, 100], "size": [0, 40] },
+      { "name": "P",  "anchor": "topLeft", "pivot": [0, 1], "size": [10, 10] } ] } })";
+  ErrorLog log;
+  LayoutView view = buildLayoutFromText(text, "anchors", parent);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(log.errors.empty());
+
+  struct Case {
+    const char* name;
+    Vec2 pos, size;
+  };
+  auto check = [&](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Node* n = view.node(c.name);
+      ASSERT_NE(n, nullptr);
+      EXPECT_FLOAT_EQ(n->localPosition().x, c.pos.x);
+      EXPECT_FLOAT_EQ(n->localPosition().y, c.pos.y);
+      EXPECT_FLOAT_EQ(n->size().x, c.size.x);
+      EXPECT_FLOAT_EQ(n->size().y, c.size.y);
+    }
+  };
+  check({{"C", {10, 20}, {100, 50}},
+         {"T", {0, 370}, {200, 60}},
+         {"BL", {-450, -375}, {100, 50}},
+         {"R", {460, 0}, {80, 80}},
+         {"S", {0, 0}, {900, 600}},
+         {"SX", {0, 100}, {1000, 40}},
+         {"P", {-500, 400}, {10, 10}}});
+
+  // A taller parent: the root follows, and its children are placed again.
+  parent->setSize({1000, 1200});
+  RectAnchor::applyAll(parent);
+  check({{"T", {0, 570}, {200, 60}}, {"BL", {-450, -575}, {100, 50}}, {"S", {0, 0}, {900, 1000}}});
+}
+
+TEST_F(LayoutTest, BuildsImagesTextsButtonsAndListsAndBindsThemByName) {
+  const char* text = R"({ "root": { "name": "Root", "anchor": "stretch", "children": [
+      { "name": "Panel", "size": [600, 400], "image": { "color": "#336699", "radius": 24 }, "children": [
+        { "name": "Title", "size": [500, 80], "text": { "text": "HELLO", "size": 64, "bold": true, "align": "top" } } ] },
+      { "name": "Ok", "pos": [0, -300], "size": [300, 120], "image": { "theme": "Btn_Type_Main" },
+        "button": { "caption": "OK", "captionSize": 40 } },
+      { "name": "Rows", "size": [600, 300], "list": { "spacing": 8 }, "children": [
+        { "name": "Row1", "size": [600, 100] }, { "name": "Row2", "size": [600, 100] } ] } ] } })";
+  LayoutView view = buildLayoutFromText(text, "widgets", parent);
+  ASSERT_TRUE(view);
+  Image* panel = view.image("Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FLOAT_EQ(panel->cornerRadius(), 24);
+  Text* title = view.text("Panel/Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "HELLO");
+  EXPECT_EQ(title->font(), "DejaVuSans-Bold");
+  EXPECT_EQ(title->alignment(), TextAlign::Top);
+  ASSERT_NE(view.text("Ok/Text"), nullptr);
+  EXPECT_EQ(view.text("Ok/Text")->text(), "OK");
+  ScrollList* rows = view.list("Rows");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(view.node("Row2")->parent(), rows->content());
+
+  int clicks = 0;
+  view.onClick("Ok", [&] { ++clicks; });
+  harness->step();
+  harness->tap(view.node("Ok")->localToWorld({0, 0}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(LayoutTest, ErrorsNameTheFileAndTheNode) {
+  struct Case {
+    const char* what;
+    const char* layout;
+    const char* node;
+    const char* mentions;
+  };
+  const std::vector<Case> cases = {
+      {"unknown sprite kind", R"({ "root": { "name": "R", "image": { "theme": "NoSuchKind" } } })", "R", "NoSuchKind"},
+      {"unknown key", R"({ "root": { "name": "R", "colour": "#fff" } })", "R", "colour"},
+      {"unknown anchor", R"({ "root": { "name": "R", "anchor": "middle" } })", "R", "middle"},
+      {"bad colour", R"({ "root": { "name": "R", "image": { "color": "blue" } } })", "R", "colour"},
+      {"node without name", R"({ "root": { "name": "R", "children": [ { "size": [1, 1] } ] } })", "", "no name"},
+      {"no root", R"({ "node": {} })", "", "root"},
+      {"not JSON", R"({ "root": )", "", "JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorLog log;
+    buildLayoutFromText(c.layout, "broken.json", parent);
+    EXPECT_TRUE(log.mentions("broken.json", c.mentions)) << (log.errors.empty() ? "" : log.errors[0]);
+    if (*c.node) {
+      EXPECT_TRUE(log.mentions("\"" + std::string(c.node) + "\"", c.mentions));
+    }
+  }
+
+  ErrorLog log;
+  LayoutView view = buildLayoutFromText(R"({ "root": { "name": "R" } })", "small.json", parent);
+  EXPECT_EQ(view.node("Missing"), nullptr);
+  EXPECT_EQ(view.button("R"), nullptr);
+  EXPECT_TRUE(log.mentions("small.json", "\"Missing\" is missing"));
+  EXPECT_TRUE(log.mentions("small.json", "\"R\" is not of the kind"));
+  EXPECT_FALSE(buildLayout("no_such_layout", parent));
+  EXPECT_TRUE(log.mentions("no_such_layout.json", "cannot be read"));
+  EXPECT_FALSE(buildLayout("../settings", parent));
+}
+
+TEST_F(LayoutTest, EveryShippedLayoutBuildsWithoutErrors) {
+  const auto dir = Files::assetsDir() / "layouts";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    ErrorLog log;
+    LayoutView view = buildLayout(entry.path().stem().string(), parent);
+    EXPECT_TRUE(view);
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST_F(LayoutTest, GuardedCallbacksDoNothingOnceTheirOwnerIsGone) {
+  struct Counter : Component {
+    int hits = 0;
+    void hit(int n) { hits += n; }
+  };
+  Node* n = Node::create("Owner", parent);
+  auto* owner = n->addComponent<Counter>();
+  auto byMember = guarded(owner, &Counter::hit);
+  auto byLambda = guarded(owner, [](Counter& c, int k) { c.hits += 10 * k; });
+  byMember(1);
+  byLambda(2);
+  EXPECT_EQ(owner->hits, 21);
+  n->destroy();
+  byMember(1);
+  byLambda(1);
+  EXPECT_EQ(owner->hits, 21);  // the memory is kept to the end of the frame
+  harness->step();
+}
+
+}  // namespace
+}  // namespace tf::testing
