@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/net/http_client.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
@@ -33,6 +34,8 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxIdleWait = 0.25;
 // Longest frame time fed to the game (after a stall or a suspended machine).
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+// Longest a fixed-step frame waits for the network.
+constexpr double kMaxSettleSeconds = 10.0;
 
 struct State {
   AppOptions options;
@@ -317,7 +320,11 @@ int App::run(const std::string& firstScene) {
     MainLoop::frame(dt);
     ++frames;
     if (g.options.frames > 0 && frames >= g.options.frames) break;
-    if (g.options.fixedStep) continue;
+    if (g.options.fixedStep) {
+      // The network's real time must not decide in which frame a reply lands.
+      if (HttpClient::shared().inFlight() > 0) HttpClient::shared().settle(kMaxSettleSeconds);
+      continue;
+    }
 
     // Pace at 60 frames per second; when nothing needs a frame, sleep until an event comes.
     double wait = MainLoop::secondsToNextFrame();
