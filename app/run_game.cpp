@@ -45,6 +45,7 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
   registerGameScenes();
   if (beforeRun) beforeRun();
   int code = App::run("Splash");
+  if (script) code = script->finish(code);
   App::shutdown();
   return code;
 }

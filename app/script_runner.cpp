@@ -232,6 +232,11 @@ int ScriptRunner::fail(const ScriptCommand& c, const std::string& why) const {
   return kFailed;
 }
 
+int ScriptRunner::finish(int code) const {
+  if (code != 0 || next_ >= commands_.size()) return code;
+  return fail(commands_[next_], "the game stopped before this line");
+}
+
 std::optional<int> ScriptRunner::beforeFrame() {
   for (;;) {
     if (step_) {

@@ -48,6 +48,9 @@ class ScriptRunner {
   void applyPrefs();
   // Called before every frame: feeds the frame's input or runs commands; an exit code ends the run.
   std::optional<int> beforeFrame();
+  // After the game stopped on its own (it quit, the window closed, --frames ran out): the
+  // failure code, with a message, when commands were left; else `code` as it is.
+  int finish(int code) const;
 
  private:
   // A command running over frames: called before each frame, false once it is done.

@@ -280,6 +280,7 @@ bool App::init(const AppOptions& options) {
 
   if (options.headless) {
     if (!Renderer::initOffscreen(options.width, options.height)) return false;
+    Renderer::setDrawOnDemand(options.fixedStep);
     Audio::useRecording();
   } else {
     g.window = SDL_CreateWindow("Tallyfold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,

@@ -15,7 +15,8 @@ namespace {
 // A numeric id like the network's own user ids.
 std::string newNumericId() {
   std::random_device entropy;
-  std::mt19937 seeded(GameRandom::seedFor("social-id"));
+  // A set game seed gives the same ids every run.
+  std::mt19937 seeded(GameRandom::seeded() ? GameRandom::seedFor("social-id") : 0);
   auto rd = [&]() -> unsigned { return GameRandom::seeded() ? seeded() : entropy(); };
   std::string id = std::to_string(1 + rd() % 9);
   while (id.size() < 16) {

@@ -95,6 +95,10 @@ TEST(ScriptRunTest, AFailedCommandExitsWithThreeAndWhatIsShown) {
   r = play(work, "wait 4\ntap @NoSuchNode\n", "");
   EXPECT_EQ(r.code, 3);
   EXPECT_NE(r.err.find("run.script:2: tap: no active node named @NoSuchNode"), std::string::npos) << r.err;
+  // A game that stops while commands are left has not played the script.
+  r = play(work, "wait 1\nwait 1\n", "--frames 30");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("run.script:2: the game stopped before this line"), std::string::npos) << r.err;
 }
 
 TEST(ScriptRunTest, ALineThatCannotBeReadExitsWithTwoAndItsNumber) {
