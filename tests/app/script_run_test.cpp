@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/utils/date_time.h"
 #include "support/temp_dir.h"
 
 namespace tf::test {
@@ -16,6 +17,7 @@ namespace {
 struct GameRun {
   int code = -1;
   std::string err;
+  std::filesystem::path data;
 };
 
 std::string readFile(const std::filesystem::path& p) {
@@ -36,6 +38,7 @@ GameRun play(const TempDir& work, const std::string& script, const std::string& 
   GameRun r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.err = readFile(work.path() / "stderr.txt");
+  r.data = data;
   return r;
 }
 
@@ -78,6 +81,11 @@ TEST(ScriptRunTest, AFirstGameRepeatsByteForByte) {
   bool scoreShown = false;
   for (const auto& n : j["nodes"]) scoreShown = scoreShown || (n["name"] == "scoreText" && n["kind"] == "text");
   EXPECT_TRUE(scoreShown);
+  // The game's wall clock started at --now: the install date is that time.
+  auto prefs = nlohmann::json::parse(readFile(a.data / "preferences.json"));
+  auto installed = DateTime::fromBinaryText(prefs.value("installDt", std::string()));
+  ASSERT_TRUE(installed);
+  EXPECT_NEAR(installed->secondsSince(*DateTime::fromParts(2025, 3, 14, 12, 0, 0)), 0, 1);
   // A PNG picture of the board.
   EXPECT_EQ(readFile(first.path() / "board.png").substr(1, 3), "PNG");
 }

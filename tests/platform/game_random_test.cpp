@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "platform/device.h"
+#include "support/temp_dir.h"
+
 namespace tf {
 namespace {
 
@@ -26,6 +29,20 @@ TEST(GameRandomTest, ASeedRepeatsEveryStreamAndStreamsDoNotShareDraws) {
   EXPECT_NE(draws(), first);
   GameRandom::reset();
   EXPECT_FALSE(GameRandom::seeded());
+}
+
+TEST(GameRandomTest, UuidsFollowTheSeedButTheDeviceIdStaysRandom) {
+  GameRandom::seed(5);
+  const std::string first = Device::newUuid();
+  test::TempDir a, b;
+  const std::string deviceA = Device::uniqueId(a.path());
+  GameRandom::seed(5);
+  EXPECT_EQ(Device::newUuid(), first);
+  EXPECT_NE(Device::uniqueId(b.path()), deviceA);
+  EXPECT_EQ(first.size(), 36u);
+  EXPECT_EQ(first[14], '4');
+  GameRandom::reset();
+  EXPECT_NE(Device::newUuid(), first);
 }
 
 }  // namespace
