@@ -330,7 +330,7 @@ int App::run(const std::string& firstScene) {
     // Pace at 60 frames per second; when nothing needs a frame, sleep until an event comes.
     double wait = MainLoop::secondsToNextFrame();
     double spent = Clock::monotonic() - now;
-    if (g.options.frames > 0 || g.driver || wait == 0) {
+    if (g.options.frames > 0 || wait == 0) {
       wait = kFrameSeconds - spent;
     } else if (wait < 0 || wait > kMaxIdleWait) {
       wait = kMaxIdleWait;

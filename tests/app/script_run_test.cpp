@@ -90,6 +90,33 @@ TEST(ScriptRunTest, AFirstGameRepeatsByteForByte) {
   EXPECT_EQ(readFile(first.path() / "board.png").substr(1, 3), "PNG");
 }
 
+TEST(ScriptRunTest, ScreensOpenByTapAndCloseByTheBackKey) {
+  TempDir work;
+  GameRun r = play(work, R"(wait 4
+tap @PlayButton
+wait 2
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 1
+expect "PAUSED"
+dump paused.json
+key back
+wait 1
+expect-not "PAUSED"
+dump closed.json
+)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto paused = nlohmann::json::parse(readFile(work.path() / "paused.json"));
+  EXPECT_EQ(paused["screens"], nlohmann::json::array({"PauseScreen"}));
+  bool closeButton = false;
+  for (const auto& n : paused["nodes"]) {
+    if (n["kind"] == "button" && n.value("interactable", false) && n["alpha"].get<double>() > 0) closeButton = true;
+  }
+  EXPECT_TRUE(closeButton);
+  EXPECT_EQ(nlohmann::json::parse(readFile(work.path() / "closed.json"))["screens"], nlohmann::json::array());
+}
+
 TEST(ScriptRunTest, AFailedCommandExitsWithThreeAndWhatIsShown) {
   TempDir work;
   GameRun r = play(work, "wait 4\nexpect-not \"Loading...\"\nexpect \"Quit\"\ntap \"Play\"\n");
