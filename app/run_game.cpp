@@ -1,8 +1,11 @@
 #include "app/run_game.h"
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 
 #include "app/game_scenes.h"
+#include "app/script_runner.h"
 #include "platform/app.h"
 #include "platform/services/services.h"
 
@@ -15,14 +18,34 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
     std::fputs(message.c_str(), *code == 0 ? stdout : stderr);
     return *code;
   }
+  std::unique_ptr<ScriptRunner> script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script);
+    if (!in) {
+      std::fprintf(stderr, "tallyfold: cannot read the script %s\n", options.script.c_str());
+      return ScriptRunner::kBadLine;
+    }
+    ParsedScript parsed = parseScript(in);
+    if (parsed.errorLine > 0) {
+      std::fprintf(stderr, "tallyfold: %s:%d: %s\n", options.script.c_str(), parsed.errorLine, parsed.error.c_str());
+      return ScriptRunner::kBadLine;
+    }
+    script = std::make_unique<ScriptRunner>(options.script, std::move(parsed.commands));
+  }
   if (!App::init(options)) {
     App::shutdown();
     return 1;
+  }
+  if (script) {
+    // Preferences of the script's first state, before anything reads them.
+    script->applyPrefs();
+    App::setFrameDriver([s = script.get()] { return s->beforeFrame(); });
   }
   Services::startForGame();
   registerGameScenes();
   if (beforeRun) beforeRun();
   int code = App::run("Splash");
+  if (script) code = script->finish(code);
   App::shutdown();
   return code;
 }

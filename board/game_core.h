@@ -12,6 +12,7 @@
 #include "board/random_source.h"
 #include "core/event_bus_manager.h"
 #include "platform/component.h"
+#include "platform/game_random.h"
 #include "platform/math.h"
 
 namespace tf {
@@ -112,7 +113,7 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
 
   std::unique_ptr<ProvisionalHooks> provisionalHooks_;
   BoardHooks* hooks_ = nullptr;
-  Mt19937Random random_;
+  Mt19937Random random_{GameRandom::seedFor("board")};
   std::unique_ptr<GameCoreRules> rules_;
   double boardTime_ = 0;
   bool playTimeCounting_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_random.h"
 #include "platform/node.h"
 #include "platform/particles.h"
 #include "platform/tween.h"
@@ -72,7 +73,7 @@ class GoodJobAnim : public Component {
   TweenId later(float seconds, std::function<void()> fn);
 
   std::vector<TweenId> pending_;
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{GameRandom::seedFor("good-job")};
 };
 
 }  // namespace tf

@@ -1,6 +1,6 @@
 #pragma once
-// The board's source of uniform random integers; the game seeds it from the system's
-// entropy per board scene, tests and the replay driver seed it or script it.
+// The board's source of uniform random integers; the game seeds it from GameRandom's
+// "board" stream per board scene, tests and the replay driver seed it or script it.
 #include <cstdint>
 #include <random>
 

@@ -17,6 +17,7 @@
 #include "core/ui_globals.h"
 #include "core/utils/abbreviation_utility.h"
 #include "core/utils/date_time.h"
+#include "platform/game_random.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -415,7 +416,7 @@ void AppManager::giveCurrency(int qty) {
 
 std::vector<DailyGift> AppManager::getDailyGifts() {
   if (!giftDraw) {
-    giftDraw = std::make_shared<SeededGiftDraw>(std::random_device{}());
+    giftDraw = std::make_shared<SeededGiftDraw>(GameRandom::seedFor("gift"));
   }
   const bool video = rewardedVideoAvailable(*this);
   const double low = video ? 160 : 60;

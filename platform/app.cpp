@@ -3,13 +3,16 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/game_random.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/net/http_client.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
@@ -31,6 +34,8 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxIdleWait = 0.25;
 // Longest frame time fed to the game (after a stall or a suspended machine).
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+// Longest a fixed-step frame waits for the network.
+constexpr double kMaxSettleSeconds = 10.0;
 
 struct State {
   AppOptions options;
@@ -38,6 +43,7 @@ struct State {
   bool sdlStarted = false;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
+  std::function<std::optional<int>()> driver;
 };
 
 State g;
@@ -123,6 +129,33 @@ void handle(const SDL_Event& e) {
   }
 }
 
+// "yyyy-MM-dd HH:mm:ss" in local time, with every part in range.
+std::optional<Clock::WallTime> parseLocalTime(const std::string& s) {
+  static const char* kShape = "dddd-dd-dd dd:dd:dd";
+  if (s.size() != 19) return std::nullopt;
+  for (size_t i = 0; i < s.size(); ++i) {
+    bool digit = s[i] >= '0' && s[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : s[i] != kShape[i]) return std::nullopt;
+  }
+  auto num = [&](size_t at, size_t len) { return std::atoi(s.substr(at, len).c_str()); };
+  std::tm parts{};
+  parts.tm_year = num(0, 4) - 1900;
+  parts.tm_mon = num(5, 2) - 1;
+  parts.tm_mday = num(8, 2);
+  parts.tm_hour = num(11, 2);
+  parts.tm_min = num(14, 2);
+  parts.tm_sec = num(17, 2);
+  parts.tm_isdst = -1;
+  std::tm asked = parts;
+  std::time_t t = std::mktime(&parts);
+  // mktime moves parts that are out of range (a 31st of April): refuse those.
+  if (t == static_cast<std::time_t>(-1) || parts.tm_year != asked.tm_year || parts.tm_mon != asked.tm_mon ||
+      parts.tm_mday != asked.tm_mday || parts.tm_hour != asked.tm_hour || parts.tm_min != asked.tm_min || parts.tm_sec != asked.tm_sec) {
+    return std::nullopt;
+  }
+  return std::chrono::system_clock::from_time_t(t);
+}
+
 bool hasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -141,7 +174,13 @@ std::string App::usage() {
          "  --window WxH         window size in pixels (default 540x960)\n"
          "  --headless           no display and no sound: draw offscreen (for CI)\n"
          "  --frames N           quit after N frames\n"
-         "  --screenshot FILE    save the last frame as a PNG picture\n";
+         "  --screenshot FILE    save the last frame as a PNG picture\n"
+         "  --script FILE        play the commands of FILE, then quit (implies --fixed-step)\n"
+         "  --fixed-step         every frame moves the clocks by exactly 1/60 s; nothing sleeps\n"
+         "  --real-time          pace a script like normal play instead of a fixed step\n"
+         "  --seed N             seed every random draw of the game, so a run repeats\n"
+         "  --now \"yyyy-MM-dd HH:mm:ss\"\n"
+         "                       start the game's wall clock at that local time\n";
 }
 
 std::optional<int> App::parseArgs(const std::vector<std::string>& args, AppOptions& out, std::string& message) {
@@ -180,15 +219,34 @@ std::optional<int> App::parseArgs(const std::vector<std::string>& args, AppOptio
       if (!value(v) || !parseInt(v, out.frames) || out.frames < 1) return fail("--frames needs a positive number");
     } else if (a == "--screenshot") {
       if (!value(out.screenshot) || out.screenshot.empty()) return fail("--screenshot needs a file name");
+    } else if (a == "--script") {
+      if (!value(out.script) || out.script.empty()) return fail("--script needs a file name");
+    } else if (a == "--fixed-step") {
+      out.fixedStep = true;
+    } else if (a == "--real-time") {
+      out.realTime = true;
+    } else if (a == "--seed") {
+      char* end = nullptr;
+      if (!value(v) || v.empty() || v.size() > 10 || v[0] < '0' || v[0] > '9') return fail("--seed needs a number");
+      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (*end != '\0' || n > 0xFFFFFFFFull) return fail("--seed needs a number from 0 to 4294967295");
+      out.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--now") {
+      if (!value(v) || !(out.now = parseLocalTime(v))) return fail("--now needs a local time like \"2025-03-14 12:00:00\"");
     } else {
       return fail("unknown option " + a);
     }
   }
+  if (out.fixedStep && out.realTime) return fail("--fixed-step and --real-time exclude each other");
+  if (!out.script.empty() && !out.realTime) out.fixedStep = true;
   return std::nullopt;
 }
 
 bool App::init(const AppOptions& options) {
   g.options = options;
+  if (options.fixedStep) Clock::useVirtual(std::chrono::system_clock::now());
+  if (options.now) Clock::setWallStart(*options.now);
+  if (options.seed) GameRandom::seed(*options.seed);
   if (!options.dataDir.empty()) Files::setDataDir(options.dataDir);
   if (!options.assetsDir.empty()) Files::setAssetsDir(options.assetsDir);
   std::error_code ec;
@@ -222,6 +280,7 @@ bool App::init(const AppOptions& options) {
 
   if (options.headless) {
     if (!Renderer::initOffscreen(options.width, options.height)) return false;
+    Renderer::setDrawOnDemand(options.fixedStep);
     Audio::useRecording();
   } else {
     g.window = SDL_CreateWindow("Tallyfold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -243,17 +302,30 @@ int App::run(const std::string& firstScene) {
   }
   double last = Clock::monotonic();
   int frames = 0;
+  int code = 0;
   while (!MainLoop::quitRequested()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (MainLoop::quitRequested()) break;
+    if (g.driver) {
+      if (auto done = g.driver()) {
+        code = *done;
+        break;
+      }
+    }
 
+    if (g.options.fixedStep) Clock::advance(kFrameSeconds);
     double now = Clock::monotonic();
-    double dt = std::min(now - last, kMaxFrameSeconds);
+    double dt = g.options.fixedStep ? kFrameSeconds : std::min(now - last, kMaxFrameSeconds);
     last = now;
     MainLoop::frame(dt);
     ++frames;
     if (g.options.frames > 0 && frames >= g.options.frames) break;
+    if (g.options.fixedStep) {
+      // The network's real time must not decide in which frame a reply lands.
+      if (HttpClient::shared().inFlight() > 0) HttpClient::shared().settle(kMaxSettleSeconds);
+      continue;
+    }
 
     // Pace at 60 frames per second; when nothing needs a frame, sleep until an event comes.
     double wait = MainLoop::secondsToNextFrame();
@@ -265,8 +337,7 @@ int App::run(const std::string& firstScene) {
     }
     if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
   }
-  int code = 0;
-  if (!g.options.screenshot.empty() && !Renderer::saveScreenshot(g.options.screenshot)) code = 1;
+  if (!g.options.screenshot.empty() && !Renderer::saveScreenshot(g.options.screenshot) && code == 0) code = 1;
   Prefs::save();
   return code;
 }
@@ -277,8 +348,14 @@ void App::shutdown() {
   Renderer::shutdown();
   if (g.window) SDL_DestroyWindow(g.window);
   if (g.sdlStarted) SDL_Quit();
+  if (g.options.fixedStep || g.options.now) Clock::useReal();
+  if (g.options.seed) GameRandom::reset();
   g = State();
 }
+
+const AppOptions& App::options() { return g.options; }
+
+void App::setFrameDriver(std::function<std::optional<int>()> driver) { g.driver = std::move(driver); }
 
 void App::setLowMemoryHandler(std::function<void(const std::string&)> handler) {
   lowMemoryHandler() = std::move(handler);

@@ -1,7 +1,10 @@
 #pragma once
 // The application shell: command-line options, SDL start-up (a window, or headless into
 // an offscreen surface with no audio device), the data and assets folders, preferences,
-// and the real-time loop that paces frames at 60 per second and waits for events when idle.
+// and the loop that paces frames at 60 per second and waits for events when idle (or, with
+// a fixed step, runs frames of exactly 1/60 s back to back on a virtual clock).
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +20,13 @@ struct AppOptions {
   bool headless = false;
   int frames = -1;  // quit after this many frames; -1 runs until closed
   std::string screenshot;
+  // Scripted runs: the script file (read by the game), a clock that moves exactly one
+  // 1/60 s per frame with no sleeping, a seed for every random draw and the wall clock's start.
+  std::string script;
+  bool fixedStep = false;
+  bool realTime = false;
+  std::optional<std::uint32_t> seed;
+  std::optional<std::chrono::system_clock::time_point> now;
 };
 
 class App {
@@ -31,6 +41,10 @@ class App {
   // Loads the first scene and runs frames until quit; returns the exit code.
   static int run(const std::string& firstScene);
   static void shutdown();
+  static const AppOptions& options();
+
+  // Called before every frame, after the platform events; an exit code ends the run with it.
+  static void setFrameDriver(std::function<std::optional<int>()> driver);
 
   // The platform's low-memory message, passed on to whoever the game installs.
   static void setLowMemoryHandler(std::function<void(const std::string&)> handler);

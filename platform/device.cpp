@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/game_random.h"
 #include "platform/log.h"
 
 namespace tf {
@@ -197,18 +198,9 @@ void Device::setGraphics(std::string deviceType, std::string vendor, int memoryM
   g.memoryMb = memoryMb;
 }
 
-std::string Device::uniqueId(const std::filesystem::path& dataDir) {
-  return loadOrCreateId(dataDir / "device_id");
-}
+namespace {
 
-std::string Device::newUuid() {
-  unsigned char b[16];
-  if (::getrandom(b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) {
-    std::random_device rd;
-    for (auto& c : b) {
-      c = static_cast<unsigned char>(rd());
-    }
-  }
+std::string formatUuid(unsigned char (&b)[16]) {
   b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
   static const char* hex = "0123456789abcdef";
@@ -223,7 +215,19 @@ std::string Device::newUuid() {
   return out;
 }
 
-std::string Device::loadOrCreateId(const std::filesystem::path& file) {
+// Always from the system's entropy, whatever the game's seed.
+std::string entropyUuid() {
+  unsigned char b[16];
+  if (::getrandom(b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) {
+    std::random_device rd;
+    for (auto& c : b) {
+      c = static_cast<unsigned char>(rd());
+    }
+  }
+  return formatUuid(b);
+}
+
+std::string loadOrCreate(const std::filesystem::path& file, std::string (*make)()) {
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
     std::string stored = readFirstLine(file);
@@ -232,11 +236,32 @@ std::string Device::loadOrCreateId(const std::filesystem::path& file) {
     }
     log::error("The id file " + file.filename().string() + " is unreadable; a new id is made");
   }
-  std::string id = newUuid();
+  std::string id = make();
   if (!Files::writeFileAtomic(file, id + "\n")) {
     log::error("Could not store the id file " + file.filename().string());
   }
   return id;
 }
+
+}  // namespace
+
+// The device id stays the player's own: a set game seed does not make it.
+std::string Device::uniqueId(const std::filesystem::path& dataDir) {
+  return loadOrCreate(dataDir / "device_id", entropyUuid);
+}
+
+std::string Device::newUuid() {
+  if (!GameRandom::seeded()) {
+    return entropyUuid();
+  }
+  std::mt19937 gen(GameRandom::seedFor("uuid"));
+  unsigned char b[16];
+  for (auto& c : b) {
+    c = static_cast<unsigned char>(gen() >> 24);
+  }
+  return formatUuid(b);
+}
+
+std::string Device::loadOrCreateId(const std::filesystem::path& file) { return loadOrCreate(file, Device::newUuid); }
 
 }  // namespace tf

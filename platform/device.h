@@ -41,7 +41,7 @@ class Device {
   // The renderer reports its back end once it has one.
   static void setGraphics(std::string deviceType, std::string vendor, int memoryMb);
 
-  // A random (version 4) UUID.
+  // A random (version 4) UUID, drawn from the game seed when one is set (see GameRandom).
   static std::string newUuid();
   // The id kept in this file; a new UUID is written when the file is missing or unreadable.
   static std::string loadOrCreateId(const std::filesystem::path& file);

@@ -195,6 +195,10 @@ struct State {
   bool captureNext = false;
   bool ttfStarted = false;
   bool dirty = true;
+  // Drawing on demand: frames are drawn only when their picture is read.
+  bool onDemand = false;
+  bool stale = false;
+  bool drawNow = false;
   Color background = Color::rgba8(0, 0, 0);
   std::vector<DrawCmd> last;
   float lastScale = 0;
@@ -931,6 +935,10 @@ void Renderer::setBackground(Color c) {
 
 bool Renderer::render() {
   if (!g.renderer) return false;
+  if (g.onDemand && !g.drawNow) {
+    g.stale = true;
+    return false;
+  }
   if (g.window) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(g.renderer, &w, &h);
@@ -997,8 +1005,20 @@ bool Renderer::render() {
   return true;
 }
 
+void Renderer::setDrawOnDemand(bool on) { g.onDemand = on; }
+
 namespace {
+// On demand, the frame not drawn yet is drawn before its picture is read.
+void drawStale() {
+  if (!g.onDemand || !g.stale) return;
+  g.drawNow = true;
+  Renderer::render();
+  g.drawNow = false;
+  g.stale = false;
+}
+
 SDL_Surface* lastFrame() {
+  drawStale();
   if (g.surface) {
     SDL_RenderFlush(g.renderer);
     return g.surface;
@@ -1025,6 +1045,7 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
 }
 
 Renderer::Pixel Renderer::pixel(int x, int y) {
+  drawStale();
   SDL_Surface* s = g.surface ? g.surface : g.capture;
   if (g.surface) SDL_RenderFlush(g.renderer);
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};

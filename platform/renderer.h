@@ -30,6 +30,10 @@ class Renderer {
   // The next render() draws even if nothing changed (window exposed, resized).
   static void invalidate();
 
+  // Offscreen runs that nobody watches (a fixed-step script) draw only the frames whose
+  // picture is read: render() then just notes the frame, and a read draws it first.
+  static void setDrawOnDemand(bool on);
+
   // The canvas's background; the letterbox bars stay black.
   static void setBackground(Color c);
 

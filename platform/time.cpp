@@ -5,6 +5,8 @@ namespace {
 bool g_virtual = false;
 double g_virtualMono = 0;
 Clock::WallTime g_virtualWall;
+// Added to the system clock in real time once a wall start is set.
+std::chrono::system_clock::duration g_wallOffset{};
 }  // namespace
 
 double Clock::monotonic() {
@@ -16,7 +18,7 @@ double Clock::monotonic() {
 }
 
 Clock::WallTime Clock::wallNow() {
-  return g_virtual ? g_virtualWall : std::chrono::system_clock::now();
+  return g_virtual ? g_virtualWall : std::chrono::system_clock::now() + g_wallOffset;
 }
 
 void Clock::useVirtual(WallTime wallStart) {
@@ -25,7 +27,18 @@ void Clock::useVirtual(WallTime wallStart) {
   g_virtualWall = wallStart;
 }
 
-void Clock::useReal() { g_virtual = false; }
+void Clock::useReal() {
+  g_virtual = false;
+  g_wallOffset = {};
+}
+
+void Clock::setWallStart(WallTime start) {
+  if (g_virtual) {
+    g_virtualWall = start;
+  } else {
+    g_wallOffset = start - std::chrono::system_clock::now();
+  }
+}
 bool Clock::isVirtual() { return g_virtual; }
 
 void Clock::advance(double seconds) {

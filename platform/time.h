@@ -21,6 +21,9 @@ class Clock {
   static void useReal();
   static bool isVirtual();
   static void advance(double seconds);
+  // Sets the wall clock to `start` now; from then on it advances with the monotonic clock
+  // (virtual or real), so a run can start on a chosen date and time.
+  static void setWallStart(WallTime start);
   // Moves the wall clock alone (a changed date, a clock set back); monotonic time is untouched.
   static void shiftWall(double seconds);
 };

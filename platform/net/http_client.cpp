@@ -370,6 +370,17 @@ void HttpClient::dropDeadOwners() {
   }
 }
 
+void HttpClient::settle(double maxSeconds) {
+  auto* multi = static_cast<CURLM*>(multi_);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    if (running == 0 || std::chrono::steady_clock::now() >= until) return;
+    curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+  }
+}
+
 void HttpClient::pump() {
   dropDeadOwners();
   admitWaiting();

@@ -83,6 +83,10 @@ class HttpClient {
 
   // Main thread, once a frame: never waits on the network.
   void pump();
+  // Blocks until every transfer handed to libcurl has ended or maxSeconds have passed; their
+  // callbacks still run in the next pump(). Runs on a fixed step use it so a reply always
+  // arrives in the frame after its request, however long the network took.
+  void settle(double maxSeconds);
   // Stops a request; its callback never runs.
   void cancel(RequestId id);
   // Stops every request whose owner is this life token.

@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/game_random.h"
 #include "platform/log.h"
 #include "platform/services/share.h"
 
@@ -13,7 +14,10 @@ namespace {
 
 // A numeric id like the network's own user ids.
 std::string newNumericId() {
-  std::random_device rd;
+  std::random_device entropy;
+  // A set game seed gives the same ids every run.
+  std::mt19937 seeded(GameRandom::seeded() ? GameRandom::seedFor("social-id") : 0);
+  auto rd = [&]() -> unsigned { return GameRandom::seeded() ? seeded() : entropy(); };
   std::string id = std::to_string(1 + rd() % 9);
   while (id.size() < 16) {
     id += static_cast<char>('0' + rd() % 10);

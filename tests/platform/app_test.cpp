@@ -24,6 +24,18 @@ TEST(AppTest, OptionsAreReadOrRefused) {
       {{"--frames"}, 2},
       {{"--data-dir"}, 2},
       {{"--fullscreen"}, 2},
+      {{"--script", "s.txt", "--seed", "4294967295", "--now", "2025-03-14 12:00:00"}, std::nullopt},
+      {{"--script", "s.txt", "--real-time"}, std::nullopt},
+      {{"--fixed-step", "--frames", "3"}, std::nullopt},
+      {{"--fixed-step", "--real-time"}, 2},
+      {{"--script"}, 2},
+      {{"--seed", "4294967296"}, 2},
+      {{"--seed", "-1"}, 2},
+      {{"--seed", "7x"}, 2},
+      {{"--now", "2025-03-14"}, 2},
+      {{"--now", "2025-02-30 12:00:00"}, 2},
+      {{"--now", "2025-03-14 24:00:00"}, 2},
+      {{"--now", "2025-03-14T12:00:00"}, 2},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -46,7 +58,17 @@ TEST(AppTest, OptionsAreReadOrRefused) {
   EXPECT_EQ(o.frames, 5);
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.dataDir, "d");
+  // A script runs on a fixed step unless paced in real time.
+  AppOptions scripted;
+  App::parseArgs({"--script", "s.txt", "--seed", "12"}, scripted, message);
+  EXPECT_TRUE(scripted.fixedStep);
+  EXPECT_EQ(scripted.seed, 12u);
+  AppOptions paced;
+  App::parseArgs({"--script", "s.txt", "--real-time"}, paced, message);
+  EXPECT_FALSE(paced.fixedStep);
   AppOptions defaults;
+  EXPECT_FALSE(defaults.fixedStep);
+  EXPECT_FALSE(defaults.seed);
   EXPECT_EQ(defaults.width, 540);
   EXPECT_EQ(defaults.height, 960);
 }

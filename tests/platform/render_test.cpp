@@ -152,6 +152,23 @@ TEST(RenderTest, IdleFramesDrawNothingNew) {
   EXPECT_EQ(Renderer::framesDrawn(), drawn + 2);
 }
 
+TEST(RenderTest, OnDemandOnlyTheFramesWhosePictureIsReadAreDrawn) {
+  test::Harness h;
+  h.loadScene("Picture", blockScene);
+  h.render();
+  Renderer::setDrawOnDemand(true);
+  const Vec2 at = Screen::toScreen({0, 0});
+  int64_t drawn = Renderer::framesDrawn();
+  h.get("block").getComponent<Image>()->setColor(Color::rgba8(20, 200, 40));
+  h.step(5);
+  EXPECT_EQ(Renderer::framesDrawn(), drawn);
+  // Reading the picture draws the frame not drawn yet, once.
+  EXPECT_TRUE(near(Renderer::pixel(static_cast<int>(at.x), static_cast<int>(at.y)), Color::rgba8(20, 200, 40)));
+  EXPECT_TRUE(near(Renderer::pixel(static_cast<int>(at.x), static_cast<int>(at.y)), Color::rgba8(20, 200, 40)));
+  EXPECT_EQ(Renderer::framesDrawn(), drawn + 1);
+  Renderer::setDrawOnDemand(false);
+}
+
 TEST(RenderTest, MissingSpriteAndFontAreLoggedAndStillDraw) {
   test::Harness h;
   h.loadScene("Missing", [](Node& root) {

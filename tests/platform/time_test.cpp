@@ -17,6 +17,25 @@ TEST(ClockTest, VirtualClockMovesOnlyWhenAdvanced) {
   Clock::useReal();
 }
 
+TEST(ClockTest, AWallStartIsKeptAndAdvancesWithTheClock) {
+  using namespace std::chrono;
+  const Clock::WallTime start = Clock::WallTime(seconds(1741953600));
+  Clock::useVirtual(system_clock::now());
+  Clock::setWallStart(start);
+  EXPECT_EQ(Clock::wallNow(), start);
+  Clock::advance(90);
+  EXPECT_NEAR(duration<double>(Clock::wallNow() - start).count(), 90, 1e-6);
+  Clock::useReal();
+
+  // In real time the start holds too and the clock runs on from it.
+  Clock::setWallStart(start);
+  double since = duration<double>(Clock::wallNow() - start).count();
+  EXPECT_GE(since, 0);
+  EXPECT_LT(since, 5);
+  Clock::useReal();
+  EXPECT_GT(duration<double>(Clock::wallNow() - start).count(), 3600 * 24 * 365);
+}
+
 TEST(FrameTimeTest, TimeScaleZeroStopsScaledTimeOnly) {
   FrameTime::reset();
   FrameTime::beginFrame(0.5);

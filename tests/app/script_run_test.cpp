@@ -1,0 +1,150 @@
+// The game executable played by script on an empty data folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "core/utils/date_time.h"
+#include "support/temp_dir.h"
+
+namespace tf::test {
+namespace {
+
+struct GameRun {
+  int code = -1;
+  std::string err;
+  std::filesystem::path data;
+};
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the game headless in `work` (the working folder of the script's files) on a fresh data folder.
+GameRun play(const TempDir& work, const std::string& script, const std::string& extra = "--seed 7 --now \"2025-03-14 12:00:00\"") {
+  std::ofstream(work.path() / "run.script") << script;
+  static std::atomic<int> runs{0};
+  std::filesystem::path data = work.path() / ("data" + std::to_string(++runs));
+  std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" + data.string() +
+                    "' --script run.script " + extra + " 2> stderr.txt > /dev/null";
+  int status = std::system(cmd.c_str());
+  GameRun r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = readFile(work.path() / "stderr.txt");
+  r.data = data;
+  return r;
+}
+
+// Splash, home, play, three blocks dragged into the outer and middle lanes.
+const char* kFirstGame = R"(# a first game on an empty data folder
+wait 4
+expect "Play"
+tap "Play"
+wait 2
+tap "TAP TO CONTINUE"   # the board waits for a tap before the first block
+wait 1
+drag 540 1200 154 1200 0.3
+wait 1.5
+drag 540 1200 926 1200 0.3
+wait 1.5
+drag 540 1200 540 1300 0.3
+wait 1.5
+dump board.json
+shot board.png
+)";
+
+TEST(ScriptRunTest, AFirstGameRepeatsByteForByte) {
+  TempDir first, second;
+  GameRun a, b;
+  std::thread other([&] { b = play(second, kFirstGame); });
+  a = play(first, kFirstGame);
+  other.join();
+  ASSERT_EQ(a.code, 0) << a.err;
+  ASSERT_EQ(b.code, 0) << b.err;
+
+  const std::string dump = readFile(first.path() / "board.json");
+  EXPECT_EQ(dump, readFile(second.path() / "board.json"));
+  auto j = nlohmann::json::parse(dump);
+  EXPECT_EQ(j["scene"], "Game");
+  const auto& bottom = j["board"]["rows"][0];
+  for (int lane : {0, 2, 4}) EXPECT_GT(bottom[lane].get<int>(), 0) << bottom;
+  EXPECT_EQ(bottom[1], 0);
+  EXPECT_EQ(bottom[3], 0);
+  EXPECT_EQ(j["board"]["rows"][1], nlohmann::json::array({0, 0, 0, 0, 0}));
+  bool scoreShown = false;
+  for (const auto& n : j["nodes"]) scoreShown = scoreShown || (n["name"] == "scoreText" && n["kind"] == "text");
+  EXPECT_TRUE(scoreShown);
+  // The game's wall clock started at --now: the install date is that time.
+  auto prefs = nlohmann::json::parse(readFile(a.data / "preferences.json"));
+  auto installed = DateTime::fromBinaryText(prefs.value("installDt", std::string()));
+  ASSERT_TRUE(installed);
+  EXPECT_NEAR(installed->secondsSince(*DateTime::fromParts(2025, 3, 14, 12, 0, 0)), 0, 1);
+  // A PNG picture of the board.
+  EXPECT_EQ(readFile(first.path() / "board.png").substr(1, 3), "PNG");
+}
+
+TEST(ScriptRunTest, ScreensOpenByTapAndCloseByTheBackKey) {
+  TempDir work;
+  GameRun r = play(work, R"(wait 4
+tap @PlayButton
+wait 2
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 1
+expect "PAUSED"
+dump paused.json
+key back
+wait 1
+expect-not "PAUSED"
+dump closed.json
+)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto paused = nlohmann::json::parse(readFile(work.path() / "paused.json"));
+  EXPECT_EQ(paused["screens"], nlohmann::json::array({"PauseScreen"}));
+  bool closeButton = false;
+  for (const auto& n : paused["nodes"]) {
+    if (n["kind"] == "button" && n.value("interactable", false) && n["alpha"].get<double>() > 0) closeButton = true;
+  }
+  EXPECT_TRUE(closeButton);
+  EXPECT_EQ(nlohmann::json::parse(readFile(work.path() / "closed.json"))["screens"], nlohmann::json::array());
+}
+
+TEST(ScriptRunTest, AFailedCommandExitsWithThreeAndWhatIsShown) {
+  TempDir work;
+  GameRun r = play(work, "wait 4\nexpect-not \"Loading...\"\nexpect \"Quit\"\ntap \"Play\"\n");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("run.script:3: expect: \"Quit\" is not on screen"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\n  \"Play\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\n  \"Tallyfold\""), std::string::npos) << r.err;
+
+  r = play(work, "expect-not \"Loading...\"\n", "");
+  EXPECT_EQ(r.code, 3);
+  r = play(work, "wait 4\ntap @NoSuchNode\n", "");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("run.script:2: tap: no active node named @NoSuchNode"), std::string::npos) << r.err;
+  // A game that stops while commands are left has not played the script.
+  r = play(work, "wait 1\nwait 1\n", "--frames 30");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("run.script:2: the game stopped before this line"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRunTest, ALineThatCannotBeReadExitsWithTwoAndItsNumber) {
+  TempDir work;
+  GameRun r = play(work, "# fine\nwait 0.5\n\ntap here\nwait 1\n");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("run.script:4: usage: tap X Y"), std::string::npos) << r.err;
+  r = play(work, "wait 1\nset-pref Music 0\n");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("run.script:2:"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace tf::test
