@@ -207,16 +207,33 @@ void GameUIManager::CheckAndShowDialogsAndAnimation(int mergeCount, bool, Rect l
 
 // ---- Exponent window ---------------------------------------------------------------------------
 
+// The pause is for the dialog: dropped when the dialog has closed by then (a missing dialog
+// closes at once), lifted when the dialog closes after it.
 void GameUIManager::OnExpWindowUpdate(GameCoreRules& board, int eliminatedBlockExp, int newBlockExp) {
-  GameCoreRules* b = &board;
-  push(ScreenType::NewBlockUnlockScreen,
-       NewBlockUnlockScreenData{eliminatedBlockExp, newBlockExp, [b] { b->onWinExpWinPop(); }, true},
-       [b] { b->onWinExpWinPop(); });
+  const int window = ++windowDialog_;
+  windowDialogOpen_ = true;
+  windowPaused_ = false;
   Handle<GameUIManager> self(this);
-  callLater(this, kWindowPauseDelay, [self] {
+  GameCoreRules* b = &board;
+  auto close = [self, b, window] {
+    if (GameUIManager* m = self.get(); m && m->windowDialog_ == window) {
+      m->windowDialogOpen_ = false;
+      if (m->windowPaused_) {
+        m->windowPaused_ = false;
+        b->resumeCurrentActiveBlockOnPowerUpClick();
+      }
+    }
+    b->onWinExpWinPop();
+  };
+  callLater(this, kWindowPauseDelay, [self, window] {
     GameUIManager* m = self.get();
-    if (GameCoreRules* r = m ? m->board() : nullptr) r->pauseCurrentActiveBlockOnPowerUpClick();
+    if (!m || m->windowDialog_ != window || !m->windowDialogOpen_) return;
+    if (GameCoreRules* r = m->board()) {
+      m->windowPaused_ = true;
+      r->pauseCurrentActiveBlockOnPowerUpClick();
+    }
   });
+  push(ScreenType::NewBlockUnlockScreen, NewBlockUnlockScreenData{eliminatedBlockExp, newBlockExp, close, true}, close);
 }
 
 // ---- Game over ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "board/leafs_animation_controller.h"
+#include "core/app_manager.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
@@ -206,15 +207,14 @@ void GameUIManager::updateUserProgress(const mpz_class& scoreAdded) {
     return;
   }
   userScore = AbbreviationUtility::ParseScore(p->score);
-  finalScore = userScore + scoreAdded;
-  p->score = AbbreviationUtility::ScoreBigIntToString(finalScore);
-  if (finalScore > AbbreviationUtility::ParseScore(p->maxScore)) {
-    p->maxScore = AbbreviationUtility::ScoreBigIntToString(finalScore);
+  const GameScoreKeeper::Gain gain = GameScoreKeeper::add(*p, scoreAdded);
+  finalScore = gain.total;
+  if (gain.newBest) {
     if (crownText) crownText->setText(AbbreviationUtility::AbbreviateScore(finalScore, 6));
     if (CrownImg) CrownImg->setActive(true);
   }
-  if (scoreAdded > maxIncreamnetLoop) {
-    scoreIncreament = scoreAdded / 5;
+  if (gain.countUp) {
+    scoreIncreament = gain.step;
     if (!isCountUpRunning) {
       isCountUpRunning = true;
       if (Routines::start(*this, scoreCountUp()) == 0) {
@@ -228,11 +228,9 @@ void GameUIManager::updateUserProgress(const mpz_class& scoreAdded) {
   checkDoSaveGameAndProfile();
 }
 
-// Steps never pass the total they count to.
 Routine GameUIManager::scoreCountUp() {
   for (;;) {
-    userScore += scoreIncreament;
-    if (userScore > finalScore) userScore = finalScore;
+    userScore = GameScoreKeeper::countUpStep(userScore, scoreIncreament, finalScore);
     showScore(userScore, 6);
     if (userScore + scoreIncreament >= finalScore) {
       userScore = finalScore;
@@ -245,14 +243,15 @@ Routine GameUIManager::scoreCountUp() {
 }
 
 void GameUIManager::checkDoSaveGameAndProfile() {
-  ++profileUpdateLocalCounter;
-  ++profileUpdateServerCounter;
-  if (profileUpdateLocalCounter > 50) {
-    profileUpdateLocalCounter = 0;
-    savePlayerProgress(false);
-  } else if (profileUpdateServerCounter > 600) {
-    profileUpdateServerCounter = 0;
-    savePlayerProgress(true);
+  switch (scores.onScoreChange()) {
+    case GameScoreKeeper::Save::Local:
+      savePlayerProgress(false);
+      break;
+    case GameScoreKeeper::Save::Server:
+      savePlayerProgress(true);
+      break;
+    case GameScoreKeeper::Save::None:
+      break;
   }
 }
 
@@ -316,43 +315,30 @@ void GameUIManager::initPowerUpButtons() {
   });
 }
 
-void GameUIManager::onBtnPowerUpDestroy() {
+void GameUIManager::onBtnPowerUpDestroy() { pressPowerUp(SessionServices::PowerUpHammer, powerupDestroyCost); }
+
+void GameUIManager::onBtnPowerUpSwap() { pressPowerUp(SessionServices::PowerUpSwap, powerupSwapCost); }
+
+void GameUIManager::onBtnPowerUpUndo() { pressPowerUp(SessionServices::PowerUpUndo, powerupUndoCost); }
+
+void GameUIManager::pressPowerUp(int type, int cost) {
   savePlayerProgress(false);
   auto p = profile();
-  if (!p || p->stars < powerupDestroyCost) {
+  if (!p || p->stars < cost) {
     SoundController::playClickEffects();
     showShop();
     return;
   }
   SoundController::playPowerupClickSfx();
-  services_->onPowerUpClick(board(), SessionServices::PowerUpHammer);
+  pressedCost_[type] = cost;
+  services_->onPowerUpClick(board(), type);
 }
 
-void GameUIManager::onBtnPowerUpSwap() {
-  savePlayerProgress(false);
-  auto p = profile();
-  if (!p || p->stars < powerupSwapCost) {
-    SoundController::playClickEffects();
-    showShop();
-    return;
-  }
-  SoundController::playPowerupClickSfx();
-  services_->onPowerUpClick(board(), SessionServices::PowerUpSwap);
-}
-
-void GameUIManager::onBtnPowerUpUndo() {
-  savePlayerProgress(false);
-  auto p = profile();
-  if (!p || p->stars < powerupUndoCost) {
-    SoundController::playClickEffects();
-    showShop();
-    return;
-  }
-  SoundController::playPowerupClickSfx();
-  services_->onPowerUpClick(board(), SessionServices::PowerUpUndo);
-}
-
-void GameUIManager::chargePowerUp(int cost, int type) {
+void GameUIManager::chargePowerUp(int type, int currentCost) {
+  // A rise of the best exponent between the press and the use does not change the price.
+  auto pressed = pressedCost_.find(type);
+  const int cost = pressed != pressedCost_.end() ? pressed->second : currentCost;
+  if (pressed != pressedCost_.end()) pressedCost_.erase(pressed);
   if (!services_->PowerUpUsed(cost, type, false)) {
     log::error("The power-up " + std::to_string(type) + " was applied but its price " + std::to_string(cost) +
                " could not be charged");
@@ -360,11 +346,11 @@ void GameUIManager::chargePowerUp(int cost, int type) {
   initUserProgress();
 }
 
-void GameUIManager::onPowerUpDestroyAvailed() { chargePowerUp(powerupDestroyCost, SessionServices::PowerUpHammer); }
+void GameUIManager::onPowerUpDestroyAvailed() { chargePowerUp(SessionServices::PowerUpHammer, powerupDestroyCost); }
 
-void GameUIManager::onPowerUpSwapAvailed() { chargePowerUp(powerupSwapCost, SessionServices::PowerUpSwap); }
+void GameUIManager::onPowerUpSwapAvailed() { chargePowerUp(SessionServices::PowerUpSwap, powerupSwapCost); }
 
-void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(powerupUndoCost, SessionServices::PowerUpUndo); }
+void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(SessionServices::PowerUpUndo, powerupUndoCost); }
 
 // ---- Video button and shop badge ---------------------------------------------------------------
 
@@ -579,5 +565,11 @@ int GameUIManager::roundedPlayTime() { return roundHalfEven(services_->playTime(
 void GameUIManager::playBlockMergeSfx() { SoundController::playBlockMergeSfx(); }
 
 void GameUIManager::resetMergeSoundIndex() { SoundController::resetMergeSoundIndex(); }
+
+void GameUIManager::logAnalyticsEvent(const std::string& name, bool attribution) {
+  AppManager::instance().logAnalyticsEvents(name, attribution);
+}
+
+bool GameUIManager::isFeatureAvailable(int featureType) { return AppManager::instance().isFeatureAvailable(featureType); }
 
 }  // namespace tf

@@ -8,6 +8,7 @@
 
 #include <any>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/image_codec.h"
 #include "platform/math.h"
 #include "platform/routine.h"
+#include "session/game_ui_manager_score.h"
 #include "session/session_services.h"
 #include "ui/screen_type.h"
 
@@ -61,11 +63,10 @@ class GameUIManager : public Component, public BoardHooks {
   mpz_class userScore = 0;
   mpz_class finalScore = 0;
   mpz_class scoreIncreament = 0;
-  mpz_class maxIncreamnetLoop = 5;
   float scoreIncreamentTime = 0.066668f;
   bool isCountUpRunning = false;
-  int profileUpdateLocalCounter = 0;
-  int profileUpdateServerCounter = 0;
+  // The score arithmetic and the autosave counters.
+  GameScoreKeeper scores;
   double adBreakTimeCounter = 0;
   bool isPaused = false;
   bool doShowAdbreak = false;
@@ -181,6 +182,8 @@ class GameUIManager : public Component, public BoardHooks {
   void onNewGameStart(GameCoreRules& board) override;
   void playBlockMergeSfx() override;
   void resetMergeSoundIndex() override;
+  void logAnalyticsEvent(const std::string& name, bool attribution) override;
+  bool isFeatureAvailable(int featureType) override;
 
   // --- Engine ---
   void awake() override;
@@ -206,7 +209,10 @@ class GameUIManager : public Component, public BoardHooks {
   void hideDropDownMenu();
   void subscribeEvents();
   void unsubscribeEvents();
-  void chargePowerUp(int cost, int type);
+  // Opens the board's power-up at the price of the press, or the shop when it is not affordable.
+  void pressPowerUp(int type, int cost);
+  // Charges the price the power-up had when its button was pressed.
+  void chargePowerUp(int type, int currentCost);
   int roundedPlayTime();
 
   static inline GameUIManager* s_instance = nullptr;
@@ -215,6 +221,12 @@ class GameUIManager : public Component, public BoardHooks {
   GameCoreRules* board_ = nullptr;
   std::vector<std::pair<EvtType, EventBusManager::ListenerId>> listeners_;
   bool reloadWhenStackEmpty_ = false;
+  // The price of each power-up at its last press, by type.
+  std::map<int, int> pressedCost_;
+  // The exponent-window dialog: which one is open, and whether its pause has been applied.
+  int windowDialog_ = 0;
+  bool windowDialogOpen_ = false;
+  bool windowPaused_ = false;
 };
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace tf {
 
@@ -56,7 +57,7 @@ bool LocalSessionServices::doShowRVInGame() { return false; }
 
 bool LocalSessionServices::doShowFreeOnShop() { return false; }
 
-bool LocalSessionServices::isVideoAvailable() { return false; }
+bool LocalSessionServices::isVideoAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 
 std::optional<SessionPopUp> LocalSessionServices::getPopUp() { return std::nullopt; }
 
@@ -80,5 +81,22 @@ double LocalSessionServices::playTime(GameCoreRules*) {
 void LocalSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
   log::info("The board has no power-up " + std::to_string(powerUpType) + " yet");
 }
+
+void GameFlowServices::showInterstitial(const std::string& placement) {
+  auto& show = AppManager::instance().startupHooks.showInterstitial;
+  if (show) {
+    show(placement);
+  } else {
+    log::info("Interstitial asked at " + placement + ": the ad rules are not installed");
+  }
+}
+
+bool GameFlowServices::isVideoAdAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
+
+void GameFlowServices::currentScene(const std::string& name) { AppManager::instance().currentScene(name); }
+
+void GameFlowServices::loadScene(const std::string& name) { World::loadScene(name); }
+
+std::string GameFlowServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
 
 }  // namespace tf
