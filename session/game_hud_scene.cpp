@@ -1,6 +1,8 @@
 #include "session/game_hud_scene.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "board/board_layout.h"
 #include "board/game_board_scene.h"
@@ -28,6 +30,8 @@ const Color kPanel = Color::rgba8(0x00, 0x00, 0x00, 0x48);
 const Color kGold = Color::rgba8(0xF5, 0xC2, 0x2B);
 const Color kDiamond = Color::rgba8(0x4F, 0xD8, 0xF0);
 const Color kPrice = Color::rgba8(0x2A, 0x22, 0x1C, 0xD0);
+const Color kPlus = Color::rgba8(0x3C, 0xB8, 0x5A);
+const Color kIconDisc = Color::rgba8(0x26, 0x2C, 0x38);
 constexpr const char* kBold = "DejaVuSans-Bold";
 
 // The rows of the HUD on the reference canvas.
@@ -56,6 +60,42 @@ Text* text(const std::string& name, Node* parent, Vec2 size, Vec2 at, const std:
   t->setAlignment(align);
   t->setText(value);
   return t;
+}
+
+// A plus of two bars, centred in parent.
+void drawPlus(Node* parent, float length, float width) {
+  image("PlusH", parent, {length, width}, {0, 0}, kWhite, width / 2)->setRaycastTarget(false);
+  image("PlusV", parent, {width, length}, {0, 0}, kWhite, width / 2)->setRaycastTarget(false);
+}
+
+// Menu icons that no themed sprite shows, drawn from shapes on a dark disc like the themed
+// icons: each part is returned so the menu fades it with the rest.
+std::vector<Image*> drawMenuIcon(Node* parent, const std::string& kind) {
+  std::vector<Image*> parts;
+  auto part = [&](const char* name, Vec2 size, Vec2 at, Color color, float radius, float angle = 0) {
+    Image* i = image(name, parent, size, at, color, radius);
+    i->setRaycastTarget(false);
+    if (angle != 0) i->node()->setLocalRotation(angle);
+    parts.push_back(i);
+    return i;
+  };
+  part("Disc", {90, 90}, {0, 0}, kIconDisc, 45);
+  if (kind == "gift") {
+    // A wrapped box with a bow.
+    part("Box", {44, 30}, {0, -10}, kWhite, 4);
+    part("Lid", {52, 12}, {0, 10}, kWhite, 3);
+    part("Ribbon", {8, 42}, {0, -4}, kIconDisc, 0);
+    part("BowLeft", {14, 14}, {-8, 21}, kWhite, 3, 45);
+    part("BowRight", {14, 14}, {8, 21}, kWhite, 3, 45);
+  } else {
+    // Three joined nodes: the share sign.
+    part("LinkUp", {36, 6}, {-2, 8}, kWhite, 3, 30);
+    part("LinkDown", {36, 6}, {-2, -8}, kWhite, 3, -30);
+    part("NodeLeft", {18, 18}, {-16, 0}, kWhite, 9);
+    part("NodeTop", {18, 18}, {14, 17}, kWhite, 9);
+    part("NodeBottom", {18, 18}, {14, -17}, kWhite, 9);
+  }
+  return parts;
 }
 
 // A themed image that takes clicks, wired to one handler of the controller.
@@ -103,10 +143,11 @@ void buildTopBar(GameUIManager* ui) {
   Image* caption = image("BestCaption", best->node(), {64, 64}, {-112, 0}, Color::rgba8(0x00, 0x00, 0x00, 0x80), 18);
   caption->setRaycastTarget(false);
   text("Label", caption->node(), {64, 40}, {0, 0}, "BEST", 19, kGold);
+  // The crown of a new best sits on the caption's top edge, clear of its text.
   ui->CrownImg = Node::create("CrownImg", best->node());
-  ui->CrownImg->setLocalPosition(Vec2{-112, 2});
-  ui->CrownImg->setSize({60, 60});
-  text("Crown", ui->CrownImg, {60, 60}, {0, 0}, "\u265B", 50, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
+  ui->CrownImg->setLocalPosition(Vec2{-112, 52});
+  ui->CrownImg->setSize({48, 40});
+  text("Crown", ui->CrownImg, {48, 40}, {0, 0}, "\u265B", 36, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
   ui->crownText = text("crownText", best->node(), {220, 70}, {28, 0}, "0", 46);
 
   // Diamonds with the shop's plus.
@@ -116,9 +157,14 @@ void buildTopBar(GameUIManager* ui) {
   ui->coinImage->node()->setLocalRotation(45);
   image("Shine", ui->coinImage->node(), {16, 16}, {-8, 8}, Color::rgba8(0xFF, 0xFF, 0xFF, 0xC0), 4);
   ui->coinText = text("coinText", coins->node(), {170, 70}, {-8, 0}, "0", 46);
-  Button* shop = button("btnShop", coins->node(), {70, 70}, {112, 0}, ui, static_cast<int>(Sprite_Type::Btn_TopBanner_Shop),
-                        &GameUIManager::onBtnShopClick);
-  ui->btnTextList.push_back(text("Plus", shop->node(), {70, 70}, {0, 2}, "+", 54));
+  // A round plus of its own: the banner art is a wide pill with a shop icon, no plus button.
+  Image* plus = image("btnShop", coins->node(), {62, 62}, {112, 0}, kPlus, 31);
+  auto* shop = plus->node()->addComponent<Button>();
+  Handle<GameUIManager> shopOwner(ui);
+  shop->onClick([shopOwner] {
+    if (GameUIManager* m = shopOwner.get()) m->onBtnShopClick();
+  });
+  drawPlus(plus->node(), 30, 8);
   ui->shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
   ui->shopBtnNotiText = text("shopBtnNotiText", ui->shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
   ui->shopBtnNoti->setActive(false);
@@ -168,17 +214,18 @@ void buildDropDownMenu(GameUIManager* ui) {
   struct Entry {
     const char* name;
     const char* label;
-    Sprite_Type sprite;
+    std::optional<Sprite_Type> sprite;  // none: an icon drawn here (drawnIcon)
+    const char* drawnIcon;
     void (GameUIManager::*handler)();
   };
   const Entry entries[] = {
-      {"btnPause", "PAUSE", Sprite_Type::Btn_Pause, &GameUIManager::onBtnPauseClick},
-      {"btnThemes", "THEMES", Sprite_Type::Btn_Themes, &GameUIManager::onBtnThemesClick},
-      {"btnLeaderboard", "LEADERBOARD", Sprite_Type::Btn_LeaderBoard, &GameUIManager::onBtnLeaderboardClick},
-      {"btnProfile", "PROFILE", Sprite_Type::Btn_Profile, &GameUIManager::onBtnProfileClick},
-      {"btnDailyReward", "DAILY REWARD", Sprite_Type::Btn_Tutorial, &GameUIManager::onBtnDRClick},
-      {"btnSettings", "SETTINGS", Sprite_Type::Btn_Settings, &GameUIManager::onBtnSettingsClick},
-      {"btnShare", "SHARE", Sprite_Type::Btn_Zoom, &GameUIManager::onBtnShareClick},
+      {"btnPause", "PAUSE", Sprite_Type::Btn_Pause, nullptr, &GameUIManager::onBtnPauseClick},
+      {"btnThemes", "THEMES", Sprite_Type::Btn_Themes, nullptr, &GameUIManager::onBtnThemesClick},
+      {"btnLeaderboard", "LEADERBOARD", Sprite_Type::Btn_LeaderBoard, nullptr, &GameUIManager::onBtnLeaderboardClick},
+      {"btnProfile", "PROFILE", Sprite_Type::Btn_Profile, nullptr, &GameUIManager::onBtnProfileClick},
+      {"btnDailyReward", "DAILY REWARD", std::nullopt, "gift", &GameUIManager::onBtnDRClick},
+      {"btnSettings", "SETTINGS", Sprite_Type::Btn_Settings, nullptr, &GameUIManager::onBtnSettingsClick},
+      {"btnShare", "SHARE", std::nullopt, "share", &GameUIManager::onBtnShareClick},
   };
   Image* back = image("MenuBG", panel, {560, 150.f * std::size(entries) + 40}, {0, 0}, Color::rgba8(0x20, 0x1A, 0x16, 0xF0),
                       36);
@@ -189,10 +236,17 @@ void buildDropDownMenu(GameUIManager* ui) {
     Button* b = button(e.name, panel, {500, 124}, {0, y}, ui, static_cast<int>(Sprite_Type::Btn_Type_Main), e.handler);
     auto* bg = b->node()->getComponent<Image>();
     ui->dropMenuImages.push_back(bg);
-    Image* icon = image("Icon", b->node(), {90, 90}, {-190, 0}, kWhite);
-    icon->setRaycastTarget(false);
-    ui->themedImages.emplace_back(icon, static_cast<int>(e.sprite));
-    ui->dropMenuImages.push_back(icon);
+    if (e.sprite) {
+      Image* icon = image("Icon", b->node(), {90, 90}, {-190, 0}, kWhite);
+      icon->setRaycastTarget(false);
+      ui->themedImages.emplace_back(icon, static_cast<int>(*e.sprite));
+      ui->dropMenuImages.push_back(icon);
+    } else {
+      Node* icon = Node::create("Icon", b->node());
+      icon->setLocalPosition(Vec2{-190, 0});
+      icon->setSize({90, 90});
+      for (Image* i : drawMenuIcon(icon, e.drawnIcon)) ui->dropMenuImages.push_back(i);
+    }
     text("Label", b->node(), {360, 80}, {50, 0}, e.label, 42);
     if (std::string(e.name) == "btnShare") ui->btnShare = b;
     y -= 150;
@@ -223,6 +277,15 @@ void themeBoard(Node& root, GameUIManager* ui) {
       slot->setRaycastTarget(false);
       ui->themedImages.emplace_back(slot, static_cast<int>(Sprite_Type::Docks));
     }
+  }
+  if (Node* dock = boardNode->findDescendant("Dock")) {
+    // The new block's tail points from its holder into the board.
+    Image* tail = image("newBlocTail", dock, {120, 200}, {0, -100}, Color{1, 1, 1, 0.35f}, 0);
+    tail->setRaycastTarget(false);
+    ui->themedImages.emplace_back(tail, static_cast<int>(Sprite_Type::New_Block_Tail));
+    Image* holder = image("blockHolderImage", dock, {176, 176}, {0, 0}, kPanel, 30);
+    holder->setRaycastTarget(false);
+    ui->themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
   }
   if (Node* second = boardNode->findDescendant("SecondDock")) {
     Image* holder = image("secondBlockHolderImage", second, {140, 140}, {0, 0}, kPanel, 26);
