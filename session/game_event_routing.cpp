@@ -12,6 +12,7 @@
 #include "core/utils/abbreviation_utility.h"
 #include "session/game_ui_manager.h"
 #include "session/screen_records.h"
+#include "platform/guarded.h"
 #include "platform/node.h"
 #include "session/session_timers.h"
 #include "ui/choice_dialog_small_two_btns.h"
@@ -81,10 +82,7 @@ void GameUIManager::onNewGameStart(GameCoreRules&) {
   StartBlockOffer offer = startBlockOffer(p ? p->maxExp : 0);
   mpz_class best = p ? AbbreviationUtility::ParseScore(p->maxScore) : mpz_class(0);
   if (best > 4096) {
-    Handle<GameUIManager> self(this);
-    auto pop = [self](int exp) {
-      if (GameUIManager* m = self.get()) m->onBlockSelectionScreenPop(exp);
-    };
+      auto pop = guarded(this, &GameUIManager::onBlockSelectionScreenPop);
     int first = offer.exps.front();
     push(ScreenType::BlockSelectionScreen, BlockSelectionScreenData{pop, offer.exps, offer.costs},
          [pop, first] { pop(first); });
@@ -102,10 +100,7 @@ void GameUIManager::onBlockSelectionScreenPop(int exp) {
 // ---- Offers at the start and on return ---------------------------------------------------------
 
 void GameUIManager::checkAndShowPop() {
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   auto p = profile();
   if (services_->isNewDailyRewardAvailable(true)) {
     Globals::blockInterstitialAds = true;
@@ -126,9 +121,7 @@ void GameUIManager::onReturnFromBG() {
   if (!pastTutorial(tutorialState()) || anyScreenOpen()) return;
   bottomStripBtnClickConfig();
   Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
 }
 
@@ -149,17 +142,13 @@ void GameUIManager::OnMilestoneAchieved(GameCoreRules& board, int currentExp, in
   if (tutorialState() == TutorialState::Phase1Finished) pauseCurrentBlock();
   if (milestoneObj->offers == 0) {
     bottomStripBtnClickConfig();
-    auto pop = [self](bool multiplied) {
-      if (GameUIManager* m = self.get()) m->onNextGoalScreenPop(multiplied);
-    };
+    auto pop = guarded(this, &GameUIManager::onNextGoalScreenPop);
     push(ScreenType::NewMileStoneAchievedScreen,
          NewMileStoneAchievedScreenData{currentExp, *milestoneObj, pop, currentExp < 12}, [pop] { pop(false); });
   } else {
     savePlayerProgress(false);
     Globals::blockInterstitialAds = true;
-    auto pop = [self](bool doubled) {
-      if (GameUIManager* m = self.get()) m->onMiniMilestonePop(doubled);
-    };
+    auto pop = guarded(this, &GameUIManager::onMiniMilestonePop);
     push(ScreenType::MiniMilestoneScreen, MiniMilestoneScreenData{currentExp, *milestoneObj, pop},
          [pop] { pop(false); });
   }
@@ -243,16 +232,11 @@ void GameUIManager::OnGameOver(GameCoreRules&) { OnGameOver(); }
 void GameUIManager::OnGameOver() {
   gameCompleted = true;
   SoundController::setupMusic();
-  Handle<GameUIManager> self(this);
-  callLater(this, kGameOverOfferDelay, [self] {
-    GameUIManager* m = self.get();
-    if (!m) return;
-    auto pop = [self](bool isPowerUp) {
-      if (GameUIManager* g = self.get()) g->onPowerUpDestroyDialogPop(isPowerUp);
-    };
-    m->push(ScreenType::PowerUpDestroyDialog, PowerUpDestroyDialogData{m->powerupDestroyCost, pop},
-            [pop] { pop(false); });
-  });
+  callLater(this, kGameOverOfferDelay, guarded(this, [](GameUIManager& m) {
+              auto pop = guarded(&m, &GameUIManager::onPowerUpDestroyDialogPop);
+              m.push(ScreenType::PowerUpDestroyDialog, PowerUpDestroyDialogData{m.powerupDestroyCost, pop},
+                     [pop] { pop(false); });
+            }));
 }
 
 void GameUIManager::onPowerUpDestroyDialogPop(bool isPowerUp) {
@@ -260,13 +244,8 @@ void GameUIManager::onPowerUpDestroyDialogPop(bool isPowerUp) {
     onBtnPowerUpDestroy();
     return;
   }
-  Handle<GameUIManager> self(this);
-  auto yes = [self] {
-    if (GameUIManager* m = self.get()) m->showGameOver();
-  };
-  auto no = [self] {
-    if (GameUIManager* m = self.get()) m->OnGameOver();
-  };
+  std::function<void()> yes = guarded(this, &GameUIManager::showGameOver);
+  std::function<void()> no = guarded(this, [](GameUIManager& m) { m.OnGameOver(); });
   ChoiceDialogSmallTwoBtnsData data{"ARE YOU SURE?",
                                     "This will reset your current game and score to zero.",
                                     {"YES", "NO"},
@@ -281,10 +260,7 @@ void GameUIManager::showGameOver() {
   SoundController::setupMusic();
   auto p = profile();
   mpz_class score = p ? AbbreviationUtility::ParseScore(p->score) : mpz_class(0);
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onGameOverPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onGameOverPop);
   push(ScreenType::GameOverScreen, GameOverScreenData{roundedPlayTime(), score, pop}, pop);
 }
 
@@ -295,10 +271,7 @@ void GameUIManager::onGameOverPop() { gameCompleted = false; }
 void GameUIManager::onBtnPauseClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onPauseScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onPauseScreenPop);
   push(ScreenType::PauseScreen, PauseScreenData{pop, 0}, pop);
 }
 
@@ -310,20 +283,14 @@ void GameUIManager::onPauseScreenPop() {
 void GameUIManager::onBtnDRClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
 }
 
 void GameUIManager::onBtnThemesClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   GameCoreRules* b = board();
   push(ScreenType::ThemeSelector, ThemeSelectorData{b ? b->winMin : 1, pop}, pop);
 }
@@ -331,10 +298,7 @@ void GameUIManager::onBtnThemesClick() {
 void GameUIManager::onBtnProfileClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   auto p = profile();
   push(ScreenType::Profile, ProfileData{p ? p->userId : "", pop}, pop);
 }
@@ -343,20 +307,14 @@ void GameUIManager::onBtnProfileClick() {
 void GameUIManager::onBtnLeaderboardClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::LeaderBoard, LeaderboardData{50, pop}, pop);
 }
 
 void GameUIManager::onBtnSettingsClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::Settings, SettingsData{roundedPlayTime(), pop}, pop);
 }
 

@@ -10,6 +10,7 @@
 #include "board/game_core_rules.h"
 #include "board/good_job_anim.h"
 #include "board/leafs_animation_controller.h"
+#include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
@@ -104,10 +105,7 @@ Button* button(const std::string& name, Node* parent, Vec2 size, Vec2 at, GameUI
   Image* i = image(name, parent, size, at, kPanel, size.y / 4);
   ui->themedImages.emplace_back(i, sprite);
   auto* b = i->node()->addComponent<Button>();
-  Handle<GameUIManager> h(ui);
-  b->onClick([h, handler] {
-    if (GameUIManager* m = h.get()) (m->*handler)();
-  });
+  b->onClick(guarded(ui, handler));
   return b;
 }
 
@@ -160,10 +158,7 @@ void buildTopBar(GameUIManager* ui) {
   // A round plus of its own: the banner art is a wide pill with a shop icon, no plus button.
   Image* plus = image("btnShop", coins->node(), {62, 62}, {112, 0}, kPlus, 31);
   auto* shop = plus->node()->addComponent<Button>();
-  Handle<GameUIManager> shopOwner(ui);
-  shop->onClick([shopOwner] {
-    if (GameUIManager* m = shopOwner.get()) m->onBtnShopClick();
-  });
+  shop->onClick(guarded(ui, &GameUIManager::onBtnShopClick));
   drawPlus(plus->node(), 30, 8);
   ui->shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
   ui->shopBtnNotiText = text("shopBtnNotiText", ui->shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
@@ -202,10 +197,7 @@ void buildTopBar(GameUIManager* ui) {
 // The drop-down menu: a dimming veil over the game and a column of the bottom buttons.
 void buildDropDownMenu(GameUIManager* ui) {
   Image* veil = image("gameBlockPanel", ui->node(), {1080, 1920}, {-7500, 0}, Color::rgba8(0, 0, 0, 0), 0);
-  Handle<GameUIManager> h(ui);
-  veil->node()->addComponent<Button>()->onClick([h] {
-    if (GameUIManager* m = h.get()) m->closeDropDownMenu();
-  });
+  veil->node()->addComponent<Button>()->onClick(guarded(ui, &GameUIManager::closeDropDownMenu));
   ui->gameBlockPanel = veil;
 
   Node* panel = Node::create("menuPanel", ui->node());

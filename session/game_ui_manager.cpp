@@ -16,6 +16,7 @@
 #include "platform/image_codec.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/services/services.h"
@@ -385,10 +386,7 @@ void GameUIManager::checkAndShowFreeNotiOnBtns() {
 void GameUIManager::onBtnVideoAdClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self](bool reward) {
-    if (GameUIManager* m = self.get()) m->onVideoAdPop(reward);
-  };
+  auto pop = guarded(this, &GameUIManager::onVideoAdPop);
   push(ScreenType::VideoAd, VideoAdData{pop, "GameScreen"}, [pop] { pop(false); });
 }
 
@@ -444,10 +442,7 @@ void GameUIManager::onScreenPop() {
 
 void GameUIManager::showShop() {
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::ShopManager, ShopData{pop, false}, pop);
 }
 
