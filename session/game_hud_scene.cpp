@@ -103,7 +103,7 @@ std::vector<Image*> drawMenuIcon(Node* parent, const std::string& kind) {
 Button* button(const std::string& name, Node* parent, Vec2 size, Vec2 at, GameUIManager* ui, int sprite,
                void (GameUIManager::*handler)()) {
   Image* i = image(name, parent, size, at, kPanel, size.y / 4);
-  ui->themedImages.emplace_back(i, sprite);
+  ui->hud.themedImages.emplace_back(i, sprite);
   auto* b = i->node()->addComponent<Button>();
   b->onClick(guarded(ui, handler));
   return b;
@@ -118,9 +118,9 @@ Button* powerUpButton(const std::string& name, Node* parent, float x, GameUIMana
   if (hammerArt) {
     Image* icon = image("Icon", b->node(), {72, 72}, {0, 6}, kWhite);
     icon->setRaycastTarget(false);
-    ui->themedImages.emplace_back(icon, static_cast<int>(Sprite_Type::Btn_Hammer));
+    ui->hud.themedImages.emplace_back(icon, static_cast<int>(Sprite_Type::Btn_Hammer));
   } else {
-    ui->btnTextList.push_back(text("Icon", b->node(), {100, 80}, {0, 8}, glyph, 56));
+    ui->hud.btnTextList.push_back(text("Icon", b->node(), {100, 80}, {0, 8}, glyph, 56));
   }
   Image* tag = image("PriceTag", b->node(), {96, 36}, {0, -54}, kPrice, 18);
   tag->setRaycastTarget(false);
@@ -136,33 +136,33 @@ void buildTopBar(GameUIManager* ui) {
 
   // Best score with its crown.
   Image* best = image("bestScoreBGImage", hud, {300, 88}, {-235, kTopRowY}, kPanel, 30);
-  ui->themedImages.emplace_back(best, static_cast<int>(Sprite_Type::BG_Coins));
+  ui->hud.themedImages.emplace_back(best, static_cast<int>(Sprite_Type::BG_Coins));
   // The caption covers the panel art's own icon; the crown comes over it on a new best.
   Image* caption = image("BestCaption", best->node(), {64, 64}, {-112, 0}, Color::rgba8(0x00, 0x00, 0x00, 0x80), 18);
   caption->setRaycastTarget(false);
   text("Label", caption->node(), {64, 40}, {0, 0}, "BEST", 19, kGold);
   // The crown of a new best sits on the caption's top edge, clear of its text.
-  ui->CrownImg = Node::create("CrownImg", best->node());
-  ui->CrownImg->setLocalPosition(Vec2{-112, 52});
-  ui->CrownImg->setSize({48, 40});
-  text("Crown", ui->CrownImg, {48, 40}, {0, 0}, "\u265B", 36, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
-  ui->crownText = text("crownText", best->node(), {220, 70}, {28, 0}, "0", 46);
+  ui->hud.CrownImg = Node::create("CrownImg", best->node());
+  ui->hud.CrownImg->setLocalPosition(Vec2{-112, 52});
+  ui->hud.CrownImg->setSize({48, 40});
+  text("Crown", ui->hud.CrownImg, {48, 40}, {0, 0}, "\u265B", 36, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
+  ui->hud.crownText = text("crownText", best->node(), {220, 70}, {28, 0}, "0", 46);
 
   // Diamonds with the shop's plus.
   Image* coins = image("coinBGImage", hud, {300, 88}, {110, kTopRowY}, kPanel, 30);
-  ui->themedImages.emplace_back(coins, static_cast<int>(Sprite_Type::BG_Coins));
-  ui->coinImage = image("coinImage", coins->node(), {44, 44}, {-112, 0}, kDiamond, 6);
-  ui->coinImage->node()->setLocalRotation(45);
-  image("Shine", ui->coinImage->node(), {16, 16}, {-8, 8}, Color::rgba8(0xFF, 0xFF, 0xFF, 0xC0), 4);
-  ui->coinText = text("coinText", coins->node(), {170, 70}, {-8, 0}, "0", 46);
+  ui->hud.themedImages.emplace_back(coins, static_cast<int>(Sprite_Type::BG_Coins));
+  ui->hud.coinImage = image("coinImage", coins->node(), {44, 44}, {-112, 0}, kDiamond, 6);
+  ui->hud.coinImage->node()->setLocalRotation(45);
+  image("Shine", ui->hud.coinImage->node(), {16, 16}, {-8, 8}, Color::rgba8(0xFF, 0xFF, 0xFF, 0xC0), 4);
+  ui->hud.coinText = text("coinText", coins->node(), {170, 70}, {-8, 0}, "0", 46);
   // A round plus of its own: the banner art is a wide pill with a shop icon, no plus button.
   Image* plus = image("btnShop", coins->node(), {62, 62}, {112, 0}, kPlus, 31);
   auto* shop = plus->node()->addComponent<Button>();
   shop->onClick(guarded(ui, &GameUIManager::onBtnShopClick));
   drawPlus(plus->node(), 30, 8);
-  ui->shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
-  ui->shopBtnNotiText = text("shopBtnNotiText", ui->shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
-  ui->shopBtnNoti->setActive(false);
+  ui->hud.shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
+  ui->hud.shopBtnNotiText = text("shopBtnNotiText", ui->hud.shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
+  ui->hud.shopBtnNoti->setActive(false);
 
   // The drop-down menu's button.
   Button* menu = button("btnDropMenu", hud, {100, 100}, {-478, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Settings),
@@ -170,39 +170,39 @@ void buildTopBar(GameUIManager* ui) {
   (void)menu;
 
   // The rewarded video.
-  ui->videoAdBtn = button("videoAdBtn", hud, {84, 84}, {490, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Play),
+  ui->hud.videoAdBtn = button("videoAdBtn", hud, {84, 84}, {490, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Play),
                           &GameUIManager::onBtnVideoAdClick);
-  ui->videoAdBtnCvsGrp = ui->videoAdBtn->node()->addComponent<CanvasGroup>();
-  ui->videoAdRewardText = text("videoAdRewardText", ui->videoAdBtn->node(), {100, 30}, {0, -56}, "+100", 24);
-  ui->videoAdsBtnNoti = image("videoAdsBtnNoti", ui->videoAdBtn->node(), {60, 26}, {0, 50},
+  ui->hud.videoAdBtnCvsGrp = ui->hud.videoAdBtn->node()->addComponent<CanvasGroup>();
+  ui->hud.videoAdRewardText = text("videoAdRewardText", ui->hud.videoAdBtn->node(), {100, 30}, {0, -56}, "+100", 24);
+  ui->hud.videoAdsBtnNoti = image("videoAdsBtnNoti", ui->hud.videoAdBtn->node(), {60, 26}, {0, 50},
                               Color::rgba8(0xE5, 0x3D, 0x3D), 13)->node();
-  text("Free", ui->videoAdsBtnNoti, {60, 26}, {0, 0}, "FREE", 16);
-  ui->videoAdsBtnNoti->setActive(false);
+  text("Free", ui->hud.videoAdsBtnNoti, {60, 26}, {0, 0}, "FREE", 16);
+  ui->hud.videoAdsBtnNoti->setActive(false);
 
   // The score.
   Image* scoreBg = image("scoreBGImage", hud, {400, 96}, {130, kSecondRowY + 4}, kPanel, 34);
-  ui->themedImages.emplace_back(scoreBg, static_cast<int>(Sprite_Type::BG_Score));
-  ui->scoreText = text("scoreText", scoreBg->node(), {390, 90}, {0, 0}, "0", 66);
+  ui->hud.themedImages.emplace_back(scoreBg, static_cast<int>(Sprite_Type::BG_Score));
+  ui->hud.scoreText = text("scoreText", scoreBg->node(), {390, 90}, {0, 0}, "0", 66);
 
   // Power-ups on the left of the score.
-  ui->btnPowerUpDestroy = powerUpButton("btnPowerUpDestroy", hud, -462, ui, "", true, &GameUIManager::onBtnPowerUpDestroy,
-                                        ui->PowerUpDestroyCostText, ui->btnPowerUpDestroyCvsGrp);
-  ui->btnPowerUpSwap = powerUpButton("btnPowerUpSwap", hud, -346, ui, "\u21C4", false, &GameUIManager::onBtnPowerUpSwap,
-                                     ui->PowerUpSwapCostText, ui->btnPowerUpSwapCvsGrp);
+  ui->hud.btnPowerUpDestroy = powerUpButton("btnPowerUpDestroy", hud, -462, ui, "", true, &GameUIManager::onBtnPowerUpDestroy,
+                                        ui->hud.PowerUpDestroyCostText, ui->hud.btnPowerUpDestroyCvsGrp);
+  ui->hud.btnPowerUpSwap = powerUpButton("btnPowerUpSwap", hud, -346, ui, "\u21C4", false, &GameUIManager::onBtnPowerUpSwap,
+                                     ui->hud.PowerUpSwapCostText, ui->hud.btnPowerUpSwapCvsGrp);
   CanvasGroup* undoGroup = nullptr;
   powerUpButton("btnPowerUpUndo", hud, -230, ui, "\u21B6", false, &GameUIManager::onBtnPowerUpUndo,
-                ui->PowerUpUndoCostText, undoGroup);
+                ui->hud.PowerUpUndoCostText, undoGroup);
 }
 
 // The drop-down menu: a dimming veil over the game and a column of the bottom buttons.
 void buildDropDownMenu(GameUIManager* ui) {
   Image* veil = image("gameBlockPanel", ui->node(), {1080, 1920}, {-7500, 0}, Color::rgba8(0, 0, 0, 0), 0);
   veil->node()->addComponent<Button>()->onClick(guarded(ui, &GameUIManager::closeDropDownMenu));
-  ui->gameBlockPanel = veil;
+  ui->hud.gameBlockPanel = veil;
 
   Node* panel = Node::create("menuPanel", ui->node());
   panel->setLocalPosition(Vec2{-3500, 0});
-  ui->menuPanel = panel;
+  ui->hud.menuPanel = panel;
   struct Entry {
     const char* name;
     const char* label;
@@ -221,26 +221,26 @@ void buildDropDownMenu(GameUIManager* ui) {
   };
   Image* back = image("MenuBG", panel, {560, 150.f * std::size(entries) + 40}, {0, 0}, Color::rgba8(0x20, 0x1A, 0x16, 0xF0),
                       36);
-  ui->themedImages.emplace_back(back, static_cast<int>(Sprite_Type::DialogBG));
-  ui->dropMenuImages.push_back(back);
+  ui->hud.themedImages.emplace_back(back, static_cast<int>(Sprite_Type::DialogBG));
+  ui->hud.dropMenuImages.push_back(back);
   float y = 75.f * (std::size(entries) - 1);
   for (const Entry& e : entries) {
     Button* b = button(e.name, panel, {500, 124}, {0, y}, ui, static_cast<int>(Sprite_Type::Btn_Type_Main), e.handler);
     auto* bg = b->node()->getComponent<Image>();
-    ui->dropMenuImages.push_back(bg);
+    ui->hud.dropMenuImages.push_back(bg);
     if (e.sprite) {
       Image* icon = image("Icon", b->node(), {90, 90}, {-190, 0}, kWhite);
       icon->setRaycastTarget(false);
-      ui->themedImages.emplace_back(icon, static_cast<int>(*e.sprite));
-      ui->dropMenuImages.push_back(icon);
+      ui->hud.themedImages.emplace_back(icon, static_cast<int>(*e.sprite));
+      ui->hud.dropMenuImages.push_back(icon);
     } else {
       Node* icon = Node::create("Icon", b->node());
       icon->setLocalPosition(Vec2{-190, 0});
       icon->setSize({90, 90});
-      for (Image* i : drawMenuIcon(icon, e.drawnIcon)) ui->dropMenuImages.push_back(i);
+      for (Image* i : drawMenuIcon(icon, e.drawnIcon)) ui->hud.dropMenuImages.push_back(i);
     }
     text("Label", b->node(), {360, 80}, {50, 0}, e.label, 42);
-    if (std::string(e.name) == "btnShare") ui->btnShare = b;
+    if (std::string(e.name) == "btnShare") ui->hud.btnShare = b;
     y -= 150;
   }
 }
@@ -249,40 +249,40 @@ void buildDropDownMenu(GameUIManager* ui) {
 // the next block's holder.
 void themeBoard(Node& root, GameUIManager* ui) {
   if (Node* bg = root.findDescendant("BoardBackground")) {
-    ui->themedImages.emplace_back(bg->getComponent<Image>(), static_cast<int>(Sprite_Type::GameBG));
+    ui->hud.themedImages.emplace_back(bg->getComponent<Image>(), static_cast<int>(Sprite_Type::GameBG));
   }
   Node* boardNode = root.findDescendant("GameBoard");
   if (!boardNode) return;
   Image* dockBg = image("dockImage", boardNode, {1020, 230}, {0, BoardLayout::dockY}, kPanel, 40);
   dockBg->setRaycastTarget(false);
   dockBg->node()->setAsFirstSibling();
-  ui->themedImages.emplace_back(dockBg, static_cast<int>(Sprite_Type::BG_Dock));
+  ui->hud.themedImages.emplace_back(dockBg, static_cast<int>(Sprite_Type::BG_Dock));
   Image* boardBg = image("boardImage", boardNode, {BoardLayout::boardCols * BoardLayout::distanceBwBlocks + 40,
                                                    BoardLayout::laneHeight + 40},
                          {0, 0}, kPanel, 40);
   boardBg->setRaycastTarget(false);
   boardBg->node()->setAsFirstSibling();
-  ui->themedImages.emplace_back(boardBg, static_cast<int>(Sprite_Type::BoardBG));
+  ui->hud.themedImages.emplace_back(boardBg, static_cast<int>(Sprite_Type::BoardBG));
   for (int i = 0; i < BoardLayout::boardCols; ++i) {
     if (Node* d = boardNode->findDescendant("Dock" + std::to_string(i))) {
       Image* slot = image("DockImage", d, {176, 176}, {0, 0}, kPanel, 30);
       slot->setRaycastTarget(false);
-      ui->themedImages.emplace_back(slot, static_cast<int>(Sprite_Type::Docks));
+      ui->hud.themedImages.emplace_back(slot, static_cast<int>(Sprite_Type::Docks));
     }
   }
   if (Node* dock = boardNode->findDescendant("Dock")) {
     // The new block's tail points from its holder into the board.
     Image* tail = image("newBlocTail", dock, {120, 200}, {0, -100}, Color{1, 1, 1, 0.35f}, 0);
     tail->setRaycastTarget(false);
-    ui->themedImages.emplace_back(tail, static_cast<int>(Sprite_Type::New_Block_Tail));
+    ui->hud.themedImages.emplace_back(tail, static_cast<int>(Sprite_Type::New_Block_Tail));
     Image* holder = image("blockHolderImage", dock, {176, 176}, {0, 0}, kPanel, 30);
     holder->setRaycastTarget(false);
-    ui->themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
+    ui->hud.themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
   }
   if (Node* second = boardNode->findDescendant("SecondDock")) {
     Image* holder = image("secondBlockHolderImage", second, {140, 140}, {0, 0}, kPanel, 26);
     holder->setRaycastTarget(false);
-    ui->themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
+    ui->hud.themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
   }
   // The board's provisional score and game-over lines give way to the HUD.
   for (const char* name : {"ScoreText", "GameOverText"}) {

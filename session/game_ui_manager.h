@@ -1,9 +1,9 @@
 #pragma once
-// The controller of the game screen: the HUD (score with its count-up, best score and crown,
-// diamonds, power-up buttons and prices, video and shop buttons, drop-down menu, share, start
-// panel), the autosave counters, and the routing of the board's events and the bottom
-// buttons into screens. It is the board's hooks: the board reports to it and waits for the
-// close callbacks of the screens it opens.
+// The controller of the game screen. It is the board's hooks: the board reports to it and
+// waits for the close callbacks of the screens it opens. It decides; what it decides is shown
+// by the HUD (GameHud, game_ui_manager_hud.h), the score arithmetic and the autosave cadence
+// are GameScoreKeeper's (game_ui_manager_score.h), and the routing of the board's events and
+// the bottom buttons into screens is in game_event_routing.cpp.
 #include <gmpxx.h>
 
 #include <any>
@@ -20,6 +20,7 @@
 #include "platform/image_codec.h"
 #include "platform/math.h"
 #include "platform/routine.h"
+#include "session/game_ui_manager_hud.h"
 #include "session/game_ui_manager_score.h"
 #include "session/session_services.h"
 #include "ui/screen_type.h"
@@ -71,46 +72,17 @@ class GameUIManager : public Component, public BoardHooks {
   bool isPaused = false;
   bool doShowAdbreak = false;
   bool gameCompleted = false;
-  Vec3 openPos{-109, 240, 0};
   bool isMenuOpen = true;
-  float menuShowTime = 0.3f;
-  float menuHideTime = 0.1f;
   std::optional<MilestoneDef> milestoneObj;
   std::optional<SessionPopUp> popUpObj;
   std::string userFBid;
 
-  // --- Scene references (set by the scene builder) ---
-  Text* scoreText = nullptr;
-  Text* crownText = nullptr;
-  Text* coinText = nullptr;
-  Image* coinImage = nullptr;
-  Node* CrownImg = nullptr;
-  Text* PowerUpDestroyCostText = nullptr;
-  Text* PowerUpSwapCostText = nullptr;
-  Text* PowerUpUndoCostText = nullptr;
-  Button* btnPowerUpDestroy = nullptr;
-  Button* btnPowerUpSwap = nullptr;
-  Button* videoAdBtn = nullptr;
-  Button* btnShare = nullptr;
-  CanvasGroup* btnPowerUpDestroyCvsGrp = nullptr;
-  CanvasGroup* btnPowerUpSwapCvsGrp = nullptr;
-  CanvasGroup* videoAdBtnCvsGrp = nullptr;
-  Node* shopBtnNoti = nullptr;
-  Text* shopBtnNotiText = nullptr;
-  Node* videoAdsBtnNoti = nullptr;
-  Text* videoAdRewardText = nullptr;
-  Node* menuPanel = nullptr;
-  Image* gameBlockPanel = nullptr;
-  std::vector<Image*> dropMenuImages;
-  Node* startScreen = nullptr;
-  Text* StartScreenText = nullptr;
-  std::vector<Text*> btnTextList;
+  // --- The HUD and the board's feedback (set by the scene builder) ---
+  GameHud hud{*this};
   PixelImage share2DTexture;
   GoodJobAnim* goodJobAnim = nullptr;                // the combo caption
   LeafsAnimationController* leafsAnim = nullptr;     // theme 705's leaves
   Node* lastMergedBlock = nullptr;  // stands where the last merged block is, for the caption
-  // Themed images, by the sprite kind each one shows.
-  std::vector<std::pair<Image*, int>> themedImages;
 
   // --- HUD ---
   void initialization(bool isStartScreenShow);
@@ -202,9 +174,6 @@ class GameUIManager : public Component, public BoardHooks {
   void pauseCurrentBlock();
   void resumeCurrentBlock();
   Routine scoreCountUp();
-  void showScore(const mpz_class& score, int digits);
-  void enableFaded(Node* node, CanvasGroup* group, float seconds);
-  void disableFaded(Node* node, CanvasGroup* group);
   void showDropDownMenu();
   void hideDropDownMenu();
   void subscribeEvents();

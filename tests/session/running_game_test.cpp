@@ -1,6 +1,8 @@
 // Faults seen in the running game, over the real game scene: the game end's scene tag, the
 // board's analytics events, the power-up price of the press, a refused profile write, one
 // answer on videos, the window pause, the themed holder and tail, and the HUD's badges.
+#include <filesystem>
+
 #include "board/game_core_rules.h"
 #include "platform/services/services.h"
 #include "platform/ui_image.h"
@@ -27,7 +29,7 @@ class RunningGameTest : public SessionTest {
   // The kind each themed image of the HUD shows, by node name (the last one of a name).
   std::map<std::string, int> themedKinds() const {
     std::map<std::string, int> kinds;
-    for (auto& [image, kind] : ui->themedImages) kinds[image->node()->name()] = kind;
+    for (auto& [image, kind] : ui->hud.themedImages) kinds[image->node()->name()] = kind;
     return kinds;
   }
   std::shared_ptr<ScriptedAnalytics> analytics = std::make_shared<ScriptedAnalytics>();
@@ -148,10 +150,15 @@ TEST_F(RunningGameTest, HudBadgesAndMenuIcons) {
   ASSERT_NE(caption, nullptr);
   const float gap = crown.worldPosition().y - caption->worldPosition().y;
   EXPECT_GE(gap, (crown.size().y + caption->size().y) / 2 - 8) << "the crown stays clear of the caption's text";
+  harness->stepSeconds(1);
+  harness->render();
+  const std::string folder = std::string(TF_TEST_BINARY_DIR) + "/screenshots";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(harness->savePng(folder + "/game_hud_new_best.png"));
 
   auto kinds = themedKinds();
   EXPECT_EQ(kinds.count("btnShop"), 0u) << "the banner pill is not squeezed into the plus";
-  for (auto& [image, kind] : ui->themedImages) {
+  for (auto& [image, kind] : ui->hud.themedImages) {
     EXPECT_NE(kind, static_cast<int>(Sprite_Type::Btn_Tutorial)) << image->node()->name();
     EXPECT_NE(kind, static_cast<int>(Sprite_Type::Btn_Zoom)) << image->node()->name();
   }
