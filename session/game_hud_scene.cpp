@@ -284,13 +284,6 @@ void themeBoard(Node& root, GameUIManager* ui) {
     holder->setRaycastTarget(false);
     ui->hud.themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
   }
-  // The board's provisional score and game-over lines give way to the HUD.
-  for (const char* name : {"ScoreText", "GameOverText"}) {
-    if (Node* n = root.findDescendant(name)) {
-      n->setActive(false);
-      n->setName(std::string("Board") + name);
-    }
-  }
 }
 
 }  // namespace
