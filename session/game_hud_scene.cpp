@@ -138,12 +138,12 @@ void buildTopBar(GameUIManager* ui) {
   Image* best = image("bestScoreBGImage", hud, {300, 88}, {-235, kTopRowY}, kPanel, 30);
   ui->hud.themedImages.emplace_back(best, static_cast<int>(Sprite_Type::BG_Coins));
   // The caption covers the panel art's own icon; the crown comes over it on a new best.
-  Image* caption = image("BestCaption", best->node(), {64, 64}, {-112, 0}, Color::rgba8(0x00, 0x00, 0x00, 0x80), 18);
+  Image* caption = image("BestCaption", best->node(), {76, 64}, {-106, 0}, Color::rgba8(0x00, 0x00, 0x00, 0x80), 18);
   caption->setRaycastTarget(false);
-  text("Label", caption->node(), {64, 40}, {0, 0}, "BEST", 19, kGold);
+  text("Label", caption->node(), {76, 40}, {0, 0}, "BEST", 19, kGold);
   // The crown of a new best sits on the caption's top edge, clear of its text.
   ui->hud.CrownImg = Node::create("CrownImg", best->node());
-  ui->hud.CrownImg->setLocalPosition(Vec2{-112, 52});
+  ui->hud.CrownImg->setLocalPosition(Vec2{-106, 52});
   ui->hud.CrownImg->setSize({48, 40});
   text("Crown", ui->hud.CrownImg, {48, 40}, {0, 0}, "\u265B", 36, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
   ui->hud.crownText = text("crownText", best->node(), {220, 70}, {28, 0}, "0", 46);
@@ -272,7 +272,7 @@ void themeBoard(Node& root, GameUIManager* ui) {
   }
   if (Node* dock = boardNode->findDescendant("Dock")) {
     // The new block's tail points from its holder into the board.
-    Image* tail = image("newBlocTail", dock, {120, 200}, {0, -100}, Color{1, 1, 1, 0.35f}, 0);
+    Image* tail = image("newBlocTail", dock, {120, 200}, {0, -100}, Color{1, 1, 1, 0.25f}, 0);
     tail->setRaycastTarget(false);
     ui->hud.themedImages.emplace_back(tail, static_cast<int>(Sprite_Type::New_Block_Tail));
     Image* holder = image("blockHolderImage", dock, {176, 176}, {0, 0}, kPanel, 30);

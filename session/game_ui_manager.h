@@ -50,7 +50,7 @@ class GameUIManager : public Component, public BoardHooks {
   // The controller of the current game scene, or null.
   static GameUIManager* instance();
 
-  // The services the controller calls (the local ones unless a test installs others).
+  // The services the controller calls (the game's own unless a test installs others).
   void setServices(SessionServices* services) { services_ = services; }
   SessionServices& services() { return *services_; }
   // The board the controller plays with (the scene's board when not set).
@@ -185,8 +185,8 @@ class GameUIManager : public Component, public BoardHooks {
   int roundedPlayTime();
 
   static inline GameUIManager* s_instance = nullptr;
-  LocalSessionServices localServices_;
-  SessionServices* services_ = &localServices_;
+  GameSessionServices gameServices_;
+  SessionServices* services_ = &gameServices_;
   GameCoreRules* board_ = nullptr;
   std::vector<std::pair<EvtType, EventBusManager::ListenerId>> listeners_;
   bool reloadWhenStackEmpty_ = false;

@@ -19,53 +19,53 @@ void storeProfile(bool upload) {
 
 }  // namespace
 
-int LocalSessionServices::getPowerUpCost(int maxExp, int powerUpType) {
+int GameSessionServices::getPowerUpCost(int maxExp, int powerUpType) {
   return AppManager::instance().getPowerUpCost(maxExp, powerUpType);
 }
 
-bool LocalSessionServices::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
+bool GameSessionServices::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
   return AppManager::instance().PowerUpUsed(cost, powerUpType, atGameEnd);
 }
 
-std::optional<MilestoneDef> LocalSessionServices::getMileStoneDef(int exp) {
+std::optional<MilestoneDef> GameSessionServices::getMileStoneDef(int exp) {
   return AppManager::instance().getMileStoneDef(exp);
 }
 
-bool LocalSessionServices::MileStoneOffered(const MilestoneDef& msd, bool isAvailed) {
+bool GameSessionServices::MileStoneOffered(const MilestoneDef& msd, bool isAvailed) {
   return AppManager::instance().MileStoneOffered(msd, isAvailed);
 }
 
-void LocalSessionServices::NewBlockUnlocked(int newExp) { AppManager::instance().NewBlockUnlocked(newExp); }
+void GameSessionServices::NewBlockUnlocked(int newExp) { AppManager::instance().NewBlockUnlocked(newExp); }
 
-std::optional<int> LocalSessionServices::rewardHints(int type) {
+std::optional<int> GameSessionServices::rewardHints(int type) {
   auto reward = AppManager::instance().getReward(type);
   return reward ? std::optional<int>(reward->hints) : std::nullopt;
 }
 
-std::optional<std::string> LocalSessionServices::giveReward(int type) {
+std::optional<std::string> GameSessionServices::giveReward(int type) {
   auto reward = AppManager::instance().giveReward(type);
   return reward ? std::optional<std::string>(reward->msg) : std::nullopt;
 }
 
-bool LocalSessionServices::isNewDailyRewardAvailable(bool forPopup) {
+bool GameSessionServices::isNewDailyRewardAvailable(bool forPopup) {
   return AppManager::instance().isNewDailyRewardAvailable(forPopup);
 }
 
-bool LocalSessionServices::doShowDRFromBG() { return AppManager::instance().doShowDRFromBG(); }
+bool GameSessionServices::doShowDRFromBG() { return AppManager::instance().doShowDRFromBG(); }
 
-bool LocalSessionServices::doShowRVInGame() { return false; }
+bool GameSessionServices::doShowRVInGame() { return false; }
 
-bool LocalSessionServices::doShowFreeOnShop() { return false; }
+bool GameSessionServices::doShowFreeOnShop() { return false; }
 
-bool LocalSessionServices::isVideoAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
+bool GameSessionServices::isVideoAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 
-std::optional<SessionPopUp> LocalSessionServices::getPopUp() { return std::nullopt; }
+std::optional<SessionPopUp> GameSessionServices::getPopUp() { return std::nullopt; }
 
-bool LocalSessionServices::isDeveloper() { return AppManager::instance().isDeveloper(); }
+bool GameSessionServices::isDeveloper() { return AppManager::instance().isDeveloper(); }
 
-std::string LocalSessionServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
+std::string GameSessionServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
 
-void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) {
+void GameSessionServices::saveGame(GameCoreRules*, bool onServer) {
   if (GameCore* core = GameCore::Instance()) {
     core->saveGame(onServer);
   } else {
@@ -73,12 +73,12 @@ void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) {
   }
 }
 
-double LocalSessionServices::playTime(GameCoreRules*) {
+double GameSessionServices::playTime(GameCoreRules*) {
   GameCore* core = GameCore::Instance();
   return core ? core->time : 0;
 }
 
-void LocalSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
+void GameSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
   log::info("The board has no power-up " + std::to_string(powerUpType) + " yet");
 }
 

@@ -58,7 +58,7 @@ class SessionServices {
 
 // The game's services: the player economy and offers of AppManager, the ad service's answer
 // on videos, the board's saved game.
-class LocalSessionServices : public SessionServices {
+class GameSessionServices : public SessionServices {
  public:
   int getPowerUpCost(int maxExp, int powerUpType) override;
   bool PowerUpUsed(int cost, int powerUpType, bool atGameEnd) override;
