@@ -82,7 +82,7 @@ void GameUIManager::onNewGameStart(GameCoreRules&) {
   StartBlockOffer offer = startBlockOffer(p ? p->maxExp : 0);
   mpz_class best = p ? AbbreviationUtility::ParseScore(p->maxScore) : mpz_class(0);
   if (best > 4096) {
-      auto pop = guarded(this, &GameUIManager::onBlockSelectionScreenPop);
+    auto pop = guarded(this, &GameUIManager::onBlockSelectionScreenPop);
     int first = offer.exps.front();
     push(ScreenType::BlockSelectionScreen, BlockSelectionScreenData{pop, offer.exps, offer.costs},
          [pop, first] { pop(first); });
@@ -120,7 +120,6 @@ void GameUIManager::onReturnFromBG() {
   if (!services_->doShowDRFromBG()) return;
   if (!pastTutorial(tutorialState()) || anyScreenOpen()) return;
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
   auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
 }
@@ -136,7 +135,6 @@ void GameUIManager::OnMilestoneAchieved(GameCoreRules& board, int currentExp, in
     board.onMilestoneDialogNA();
     return;
   }
-  Handle<GameUIManager> self(this);
   // The pause goes before the push: a screen that is missing closes at once, and its close
   // must find the block already paused.
   if (tutorialState() == TutorialState::Phase1Finished) pauseCurrentBlock();
@@ -202,6 +200,7 @@ void GameUIManager::OnExpWindowUpdate(GameCoreRules& board, int eliminatedBlockE
   const int window = ++windowDialog_;
   windowDialogOpen_ = true;
   windowPaused_ = false;
+  // The close reaches the board even when this controller is gone.
   Handle<GameUIManager> self(this);
   GameCoreRules* b = &board;
   auto close = [self, b, window] {

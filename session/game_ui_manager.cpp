@@ -115,14 +115,8 @@ void GameUIManager::onApplicationPause(bool paused) {
 
 void GameUIManager::subscribeEvents() {
   if (!listeners_.empty()) return;
-  Handle<GameUIManager> self(this);
   auto on = [&](EvtType type, void (GameUIManager::*fn)()) {
-    listeners_.emplace_back(type, EventBusManager::subscribe(
-                                      type,
-                                      [self, fn] {
-                                        if (GameUIManager* m = self.get()) (m->*fn)();
-                                      },
-                                      lifeToken()));
+    listeners_.emplace_back(type, EventBusManager::subscribe(type, guarded(this, fn), lifeToken()));
   };
   on(EvtType::VideoAdLoaded, &GameUIManager::onVideoAdloaded);
   on(EvtType::VideoAdExpired, &GameUIManager::onVideoAdloaded);
@@ -256,12 +250,9 @@ void GameUIManager::initPowerUpButtons() {
     return;
   }
   hud.disableFaded(swap, hud.btnPowerUpSwapCvsGrp);
-  Handle<GameUIManager> self(this);
-  TweenManager::delayedCall(this, static_cast<float>(waitSeconds), [self] {
-    if (GameUIManager* m = self.get()) {
-      m->hud.enableFaded(m->hud.node(m->hud.btnPowerUpSwap), m->hud.btnPowerUpSwapCvsGrp, 1.f);
-    }
-  });
+  TweenManager::delayedCall(this, static_cast<float>(waitSeconds), guarded(this, [](GameUIManager& m) {
+                              m.hud.enableFaded(m.hud.node(m.hud.btnPowerUpSwap), m.hud.btnPowerUpSwapCvsGrp, 1.f);
+                            }));
 }
 
 void GameUIManager::onBtnPowerUpDestroy() { pressPowerUp(SessionServices::PowerUpHammer, powerupDestroyCost); }
@@ -330,13 +321,10 @@ void GameUIManager::onVideoAdPop(bool isGiveReward) {
   }
   auto msg = services_->giveReward(SessionServices::RewardVideo);
   if (!msg) return;
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) {
-      m->onScreenPop();
-      m->resumeCurrentBlock();
-    }
-  };
+  std::function<void()> pop = guarded(this, [](GameUIManager& m) {
+    m.onScreenPop();
+    m.resumeCurrentBlock();
+  });
   push(ScreenType::InfoDialog, InfoData{"REWARD", *msg, false, 4, pop}, pop);
 }
 
