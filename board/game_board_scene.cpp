@@ -8,24 +8,8 @@
 #include "board/input_handler.h"
 #include "platform/node.h"
 #include "platform/ui_image.h"
-#include "platform/ui_text.h"
 
 namespace tf {
-
-namespace {
-
-Text* addText(Node* parent, const char* name, Vec2 at, Vec2 size, float fontSize, Color color) {
-  Node* n = Node::create(name, parent);
-  n->setSize(size);
-  n->setLocalPosition(at);
-  auto* t = n->addComponent<Text>();
-  t->setFont("DejaVuSans-Bold");
-  t->setFontSize(fontSize);
-  t->setColor(color);
-  return t;
-}
-
-}  // namespace
 
 void buildGameBoard(Node& root) {
   Node* background = Node::create("BoardBackground", &root);
@@ -85,14 +69,6 @@ void buildGameBoard(Node& root) {
   core->startupBlockScreen->setSize({1080, 1920});
   core->startupBlockScreen->setLocalPosition(Vec2{9000, 0});
   core->startupBlockScreen->addComponent<Image>()->setColor(Color{1, 1, 1, 0});
-
-  const Color ink = Color::rgba8(0x55, 0x4C, 0x44);
-  core->scoreText = addText(&root, "ScoreText", {0, 830}, {900, 120}, 72, ink);
-  core->scoreText->setText("0");
-  core->gameOverText = addText(&root, "GameOverText", {0, 0}, {1000, 200}, 110, Color::rgba8(0xC0, 0x39, 0x2B));
-  core->gameOverText->setOutline(Color::rgba8(0xFF, 0xFF, 0xFF), 6);
-  core->gameOverText->setText("Game over");
-  core->gameOverText->node()->setActive(false);
 }
 
 }  // namespace tf

@@ -11,28 +11,10 @@
 #include "platform/prefs.h"
 #include "platform/screen.h"
 #include "platform/time.h"
-#include "platform/ui_text.h"
 
 namespace tf {
 
-// Until the game HUD takes over: the score adds up on a text line, game over shows a notice.
-class GameCore::ProvisionalHooks : public BoardHooks {
- public:
-  explicit ProvisionalHooks(GameCore& core) : core_(core) {}
-  void updateUserProgress(const mpz_class& added) override {
-    score_ += added;
-    if (core_.scoreText) core_.scoreText->setText(score_.get_str());
-  }
-  void OnGameOver(GameCoreRules&) override {
-    if (core_.gameOverText) core_.gameOverText->node()->setActive(true);
-  }
-
- private:
-  GameCore& core_;
-  mpz_class score_ = 0;
-};
-
-GameCore::GameCore() : provisionalHooks_(std::make_unique<ProvisionalHooks>(*this)), hooks_(provisionalHooks_.get()) {}
+GameCore::GameCore() = default;
 
 GameCore::~GameCore() {
   if (m_instance == this) {

@@ -60,8 +60,6 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   Node* secondDock = nullptr;
   Node* TapToContinuePanel = nullptr;  // filled by the game-flow screens
   Node* startupBlockScreen = nullptr;  // the easy phase's input blocker
-  Text* scoreText = nullptr;           // provisional score line until the game HUD arrives
-  Text* gameOverText = nullptr;  // provisional game-over notice
 
   // ---- Saved game and play time ----
   // Writes the game into the profile's saved game and stores the profile (uploading it with
@@ -104,15 +102,14 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   void placementSound() override;
 
  private:
-  class ProvisionalHooks;
   void syncBlocks();
   Vec2 toLanes(Vec2 canvas) const;
   bool animating() const;
   bool playTimeCounts() const;
   void discardSavedGame(const std::string& message);
 
-  std::unique_ptr<ProvisionalHooks> provisionalHooks_;
-  BoardHooks* hooks_ = nullptr;
+  BoardHooks defaultHooks_;  // until the scene sets its own
+  BoardHooks* hooks_ = &defaultHooks_;
   Mt19937Random random_{GameRandom::seedFor("board")};
   std::unique_ptr<GameCoreRules> rules_;
   double boardTime_ = 0;

@@ -1,5 +1,5 @@
-// The player economy: power-up prices and payments, configured rewards, milestones, progress
-// and game end, the daily offers and the server gift.
+#include "core/app_manager_economy.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -54,37 +54,21 @@ DateTime midnight(DateTime t) { return *DateTime::fromParts(t.year(), t.month(),
 // Today's date is later than the date of the stored key.
 bool dayAfter(DateTime stored) { return DateTime::now().dayNumber() > stored.dayNumber(); }
 
-// A named event for the engine's analytics, the analytics service (queued until it is ready)
-// and the attribution service.
-void logEventWithAttribution(const std::string& evt) {
-  Services::engineAnalytics().customEvent(evt);
-  if (Globals::isFirebaseInit) {
-    Services::analytics().logEvent(evt);
-  } else {
-    Globals::firebasePendingEvtList.push_back(evt);
-  }
-  Services::attribution().logEvent(evt, {});
-}
-
 // A reported exponent: one of the listed ones or a multiple of 10.
 bool isReportedExp(int exp) {
   const auto& listed = UIGlobals::evt_blocksExp_Attr;
   return exp % 10 == 0 || std::find(listed.begin(), listed.end(), exp) != listed.end();
 }
 
-bool rewardedVideoAvailable(const AppManager& app) {
-  return app.rewardedVideoCheck ? app.rewardedVideoCheck() : Services::ads().isRewardedVideoAvailable();
-}
-
 void logBlockOpen(int exp) {
-  logEventWithAttribution("Block_Open_" + AbbreviationUtility::AbbreviateNumberForEvents(std::pow(2.0, exp)));
+  AppManager::instance().logAnalyticsEvents("Block_Open_" + AbbreviationUtility::AbbreviateNumberForEvents(std::pow(2.0, exp)), true);
 }
 
 }  // namespace
 
 // ---- Power-ups -----------------------------------------------------------------------------
 
-int AppManager::getPowerUpCost(int maxExp, int powerUpType) {
+int PlayerEconomy::getPowerUpCost(int maxExp, int powerUpType) {
   int base = 0;
   int inc = 0;
   switch (powerUpType) {
@@ -110,7 +94,7 @@ int AppManager::getPowerUpCost(int maxExp, int powerUpType) {
   return static_cast<int>(std::min<int64_t>(price, kMaxPowerUpCost));
 }
 
-bool AppManager::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
+bool PlayerEconomy::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
   if (cost <= 0) {
     return true;
   }
@@ -147,14 +131,14 @@ bool AppManager::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
     auto values = createAFEvent();
     values["dis"] = powerUpType == PowerUpHammer && atGameEnd ? "game end" : "game play";
     values["val"] = std::to_string(cost);
-    Services::attribution().logEvent(name, values);
+    Services::attribution().logEvent(name, {values.begin(), values.end()});
   }
   profile->stars -= cost;
-  updateUserProfile(*profile, false);
+  app_.updateUserProfile(*profile, false);
   return true;
 }
 
-bool AppManager::StartUpPowerUpUsed(int cost, int exp) {
+bool PlayerEconomy::StartUpPowerUpUsed(int cost, int exp) {
   if (cost <= 0) {
     return true;
   }
@@ -170,9 +154,9 @@ bool AppManager::StartUpPowerUpUsed(int cost, int exp) {
   auto values = createAFEvent();
   values["dis"] = "game Play";
   values["val"] = std::to_string(cost);
-  Services::attribution().logEvent("Head Start", values);
+  Services::attribution().logEvent("Head Start", {values.begin(), values.end()});
   profile->stars -= cost;
-  updateUserProfile(*profile, false);
+  app_.updateUserProfile(*profile, false);
   if (DatabaseManager* db = databaseFor("StartUpPowerUpUsed")) {
     if (auto milestone = db->GetMileStoneDefById(exp)) {
       ++milestone->offers;
@@ -185,8 +169,8 @@ bool AppManager::StartUpPowerUpUsed(int cost, int exp) {
 
 // ---- Configured rewards --------------------------------------------------------------------
 
-std::optional<RewardDef> AppManager::getReward(int type) {
-  auto row = GetFeaturesConfig(FeaturesTypes::RewardDef);
+std::optional<RewardDef> PlayerEconomy::getReward(int type) {
+  auto row = app_.GetFeaturesConfig(FeaturesTypes::RewardDef);
   if (!row) {
     return std::nullopt;
   }
@@ -212,7 +196,7 @@ std::optional<RewardDef> AppManager::getReward(int type) {
   return reward;
 }
 
-std::optional<RewardDef> AppManager::giveReward(int type) {
+std::optional<RewardDef> PlayerEconomy::giveReward(int type) {
   auto reward = getReward(type);
   if (!reward) {
     return std::nullopt;
@@ -222,7 +206,7 @@ std::optional<RewardDef> AppManager::giveReward(int type) {
     return std::nullopt;
   }
   profile->stars += reward->hints;
-  updateUserProfile(*profile, false);
+  app_.updateUserProfile(*profile, false);
   if (type == RewardTypes::SHARE || type == RewardTypes::VIDEOAD) {
     Services::analytics().logStandardEvent(StandardEvent::EarnVirtualCurrency,
                                            type == RewardTypes::SHARE ? "Share" : "Rewarded_Video", reward->hints);
@@ -232,7 +216,7 @@ std::optional<RewardDef> AppManager::giveReward(int type) {
 
 // ---- Milestones ----------------------------------------------------------------------------
 
-std::optional<MilestoneDef> AppManager::getMileStoneDef(int exp) {
+std::optional<MilestoneDef> PlayerEconomy::getMileStoneDef(int exp) {
   DatabaseManager* db = databaseFor("getMileStoneDef");
   if (!db) {
     return std::nullopt;
@@ -248,7 +232,7 @@ std::optional<MilestoneDef> AppManager::getMileStoneDef(int exp) {
   return milestone;
 }
 
-bool AppManager::MileStoneOffered(MilestoneDef msd, bool isAvailed) {
+bool PlayerEconomy::MileStoneOffered(MilestoneDef msd, bool isAvailed) {
   auto profile = currentProfile("MileStoneOffered");
   DatabaseManager* db = databaseFor("MileStoneOffered");
   if (!profile || !db) {
@@ -270,7 +254,7 @@ bool AppManager::MileStoneOffered(MilestoneDef msd, bool isAvailed) {
   }
   ++msd.offers;
   db->SaveMileStone(msd);
-  updateUserProfile(*profile, false);
+  app_.updateUserProfile(*profile, false);
   if (isAvailed && msd.offers >= 1 && msd.offers <= 3) {
     static const char* const names[] = {"OfferAvail1", "OfferAvail2", "OfferAvail"};
     Services::analytics().logStandardEvent(StandardEvent::PresentOffer, names[msd.offers - 1], 1);
@@ -280,7 +264,7 @@ bool AppManager::MileStoneOffered(MilestoneDef msd, bool isAvailed) {
 
 // ---- Progress and game end -----------------------------------------------------------------
 
-void AppManager::NewBlockUnlocked(int newExp) {
+void PlayerEconomy::NewBlockUnlocked(int newExp) {
   try {
     auto profile = Globals::userProfile;
     if (!profile) {
@@ -305,7 +289,7 @@ void AppManager::NewBlockUnlocked(int newExp) {
       auto values = createAFEvent();
       values["af_level"] = std::to_string(level);
       values["af_score"] = profile->score;
-      Services::attribution().logEvent("af_level_achieved", values);
+      Services::attribution().logEvent("af_level_achieved", {values.begin(), values.end()});
     };
     if (skippedOne) {
       levelAchieved(newExp - 1);
@@ -316,9 +300,9 @@ void AppManager::NewBlockUnlocked(int newExp) {
   }
 }
 
-void AppManager::GameOver(int playTime, bool isGameReset) {
+void PlayerEconomy::GameOver(int playTime, bool isGameReset) {
   if (auto profile = currentProfile("GameOver")) {
-    updateUserProfile(*profile, true);
+    app_.updateUserProfile(*profile, true);
   }
   if (DatabaseManager* db = databaseFor("GameOver")) {
     db->ResetMilestones();
@@ -328,10 +312,10 @@ void AppManager::GameOver(int playTime, bool isGameReset) {
   if (onLevelComplete) {
     onLevelComplete();
   }
-  logEventWithAttribution(isGameReset ? "Game_Reset" : "Game_Over");
+  app_.logAnalyticsEvents(isGameReset ? "Game_Reset" : "Game_Over", true);
 }
 
-void AppManager::deleteSavedGame() {
+void PlayerEconomy::deleteSavedGame() {
   log::warning("Deleting Game");
   auto profile = currentProfile("deleteSavedGame");
   if (!profile) {
@@ -340,14 +324,21 @@ void AppManager::deleteSavedGame() {
   profile->score = std::string(64, '0');
   profile->savedGame.clear();
   profile->exp = 1;
-  updateUserProfile(*profile, true);
+  app_.updateUserProfile(*profile, true);
 }
 
-std::map<std::string, std::string> AppManager::createAFEvent() {
-  std::map<std::string, std::string> values;
+bool PlayerEconomy::isRewardedVideoAvailable() const {
+  return rewardedVideoCheck ? rewardedVideoCheck() : Services::ads().isRewardedVideoAvailable();
+}
+
+EventParams PlayerEconomy::createAFEvent() {
+  EventParams values;
   const auto profile = Globals::userProfile;
   if (!profile) {
     log::error("Exception in logAnalyticsEvents = no profile is loaded\nthe attribution parameters are left empty");
+    if (app_.statusCallBack) {
+      app_.statusCallBack(Constants::Failure);
+    }
     return values;
   }
   const auto& p = *profile;
@@ -370,7 +361,7 @@ std::map<std::string, std::string> AppManager::createAFEvent() {
 
 // ---- Daily reward --------------------------------------------------------------------------
 
-bool AppManager::isNewDailyRewardAvailable(bool forPopup) {
+bool PlayerEconomy::isNewDailyRewardAvailable(bool forPopup) {
   const DateTime now = DateTime::now();
   if (forPopup) {
     if (now < DateTime::readPref(kDRPopUp, now.addDays(-1))) {
@@ -393,32 +384,32 @@ bool AppManager::isNewDailyRewardAvailable(bool forPopup) {
   return true;
 }
 
-bool AppManager::doShowDRFromBG() {
+bool PlayerEconomy::doShowDRFromBG() {
   return isNewDailyRewardAvailable(true) && Clock::wallNow() - Globals::appBGDT > std::chrono::minutes(5) &&
-         rewardedVideoAvailable(*this);
+         isRewardedVideoAvailable();
 }
 
-void AppManager::drAvail() {
+void PlayerEconomy::drAvail() {
   Prefs::setInt(kNoOfDRAvail, Prefs::getInt(kNoOfDRAvail, 0) + 1);
   Prefs::save();
 }
 
-void AppManager::giveCurrency(int qty) {
+void PlayerEconomy::giveCurrency(int qty) {
   auto profile = currentProfile("giveCurrency");
   if (!profile) {
     return;
   }
   profile->stars += qty;
-  updateUserProfile(*profile, false);
+  app_.updateUserProfile(*profile, false);
 }
 
 // ---- Daily gifts ---------------------------------------------------------------------------
 
-std::vector<DailyGift> AppManager::getDailyGifts() {
+std::vector<DailyGift> PlayerEconomy::getDailyGifts() {
   if (!giftDraw) {
     giftDraw = std::make_shared<SeededGiftDraw>(GameRandom::seedFor("gift"));
   }
-  const bool video = rewardedVideoAvailable(*this);
+  const bool video = isRewardedVideoAvailable();
   const double low = video ? 160 : 60;
   const double high = video ? 260 : 90;
   std::vector<DailyGift> gifts(3);
@@ -429,16 +420,16 @@ std::vector<DailyGift> AppManager::getDailyGifts() {
   return gifts;
 }
 
-bool AppManager::isDailyGiftsAvailable() {
+bool PlayerEconomy::isDailyGiftsAvailable() {
   if (!Prefs::hasKey(kDailyGiftDt)) {
     DateTime::writePref(kDailyGiftDt, midnight(DateTime::now()));
     Prefs::save();
   }
   return dayAfter(DateTime::readPref(kDailyGiftDt, midnight(DateTime::now()))) &&
-         rewardedVideoAvailable(*this);
+         isRewardedVideoAvailable();
 }
 
-bool AppManager::doShowDailyGiftsFromBG() {
+bool PlayerEconomy::doShowDailyGiftsFromBG() {
   const DateTime today = midnight(DateTime::now());
   if (!Prefs::hasKey(kDailyGiftFromBG)) {
     DateTime::writePref(kDailyGiftFromBG, today);
@@ -452,33 +443,33 @@ bool AppManager::doShowDailyGiftsFromBG() {
   return true;
 }
 
-void AppManager::availDailyGift(const DailyGift& dailyGift) {
+void PlayerEconomy::availDailyGift(const DailyGift& dailyGift) {
   auto profile = currentProfile("availDailyGift");
   if (!profile) {
     return;
   }
   profile->stars += dailyGift.itemQty;
-  updateUserProfile(*profile, false);
+  app_.updateUserProfile(*profile, false);
   DateTime::writePref(kDailyGiftDt, midnight(DateTime::now()));
   Prefs::save();
 }
 
 // ---- Fortune wheel -------------------------------------------------------------------------
 
-bool AppManager::isWheelAvailable() {
+bool PlayerEconomy::isWheelAvailable() {
   const DateTime last = DateTime::readPref(kDailyWheelDt, DateTime::now().addDays(-1));
   log::error("Wheel lastDT: " + last.toString());
   return dayAfter(last);
 }
 
-void AppManager::availWheelReward(int rewardQty) {
+void PlayerEconomy::availWheelReward(int rewardQty) {
   auto profile = currentProfile("availWheelReward");
   if (!profile) {
     return;
   }
   profile->stars += rewardQty;
   profile->drCount += 1;
-  updateUserProfile(*profile, false);
+  app_.updateUserProfile(*profile, false);
   DateTime::writePref(kDailyWheelDt, DateTime::now());
   Prefs::save();
   Services::attribution().logEvent("LuckyWheel", {});
@@ -486,8 +477,8 @@ void AppManager::availWheelReward(int rewardQty) {
 
 // ---- Server gift ---------------------------------------------------------------------------
 
-void AppManager::getGiftFromCloud(CallBackDelegate callBackMethod) {
-  sendServerAction(Constants::GetSysGift, std::nullopt,
+void PlayerEconomy::getGiftFromCloud(CallBackDelegate callBackMethod) {
+  app_.sendServerAction(Constants::GetSysGift, std::nullopt,
                    [callBackMethod = std::move(callBackMethod)](int status, const std::any& response) {
                      std::any result = response;
                      if (const int* qty = std::any_cast<int>(&response); qty && *qty < 0) {
@@ -501,11 +492,11 @@ void AppManager::getGiftFromCloud(CallBackDelegate callBackMethod) {
                    });
 }
 
-void AppManager::AvailGift(CallBackDelegate callBackMethod) {
-  sendServerAction(Constants::AvailSysGift, std::nullopt, std::move(callBackMethod));
+void PlayerEconomy::AvailGift(CallBackDelegate callBackMethod) {
+  app_.sendServerAction(Constants::AvailSysGift, std::nullopt, std::move(callBackMethod));
 }
 
-void AppManager::giveGift(int giftQty) {
+void PlayerEconomy::giveGift(int giftQty) {
   if (giftQty < 0) {
     log::error("A gift of " + std::to_string(giftQty) + " is refused");
     return;
@@ -519,12 +510,12 @@ void AppManager::giveGift(int giftQty) {
   } else {
     profile->stars += giftQty;
   }
-  updateUserProfile(*profile, true);
+  app_.updateUserProfile(*profile, true);
 }
 
 // ---- Daily-reward months -------------------------------------------------------------------
 
-void AppManager::HandleDailyRewardResponseFromCloud(const FeaturesConfig& fc) {
+void PlayerEconomy::HandleDailyRewardResponseFromCloud(const FeaturesConfig& fc) {
   try {
     DatabaseManager* db = DatabaseManager::instance();
     if (!db) {

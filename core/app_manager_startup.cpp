@@ -1,5 +1,5 @@
-// The facade's start-up sequence, session bookkeeping, geolocation, developer decision and
-// scene tag.
+#include "core/app_manager_startup.h"
+
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -87,7 +87,7 @@ std::string textMember(const json& object, const char* key) {
 
 }  // namespace
 
-void AppManager::onFirstUse() {
+void AppLifecycle::onFirstUse() {
   if (firstUseDone_) {
     return;
   }
@@ -96,13 +96,13 @@ void AppManager::onFirstUse() {
   if (DatabaseManager* db = DatabaseManager::instance()) {
     db->UpgradeDB();
   }
-  onIPLocationRetry = [] { instance().getIPLocation(); };
-  onLevelComplete = [] { instance().syncUserSessionOnLevelComplete(); };
+  app_.config().onIPLocationRetry = [] { AppManager::instance().lifecycle().getIPLocation(); };
+  app_.economy().onLevelComplete = [] { AppManager::instance().lifecycle().syncUserSessionOnLevelComplete(); };
 }
 
 // ---- Start-up sequence ------------------------------------------------------------------
 
-void AppManager::appStartUp(StatusCallBackDelegate callback) {
+void AppLifecycle::appStartUp(StatusCallBackDelegate callback) {
   onFirstUse();
   const char* step = "CreatePreferenceKeys";
   try {
@@ -126,11 +126,11 @@ void AppManager::appStartUp(StatusCallBackDelegate callback) {
     step = "ad and attribution start";
     if (!adsStarted_) {
       adsStarted_ = true;
-      runHook(startupHooks.initAds, "The ad manager");
+      runHook(hooks.initAds, "The ad manager");
     }
     if (!attributionStarted_) {
       attributionStarted_ = true;
-      runHook(startupHooks.initAttribution, "The attribution start");
+      runHook(hooks.initAttribution, "The attribution start");
     }
     step = "getIPLocation";
     if (Globals::userProfile && Globals::userProfile->country == "UnKnown" && internetUp()) {
@@ -142,7 +142,7 @@ void AppManager::appStartUp(StatusCallBackDelegate callback) {
     UIGlobals::isDeveloperUser = isDeveloper();
   } catch (const std::exception& e) {
     log::error(std::string("Exception in appStartUp = ") + typeid(e).name() + ": " + e.what() + "\n" + e.what() +
-               "\n" + "AppManager::appStartUp, step " + step + "\n" + "(no stack trace)");
+               "\n" + "AppLifecycle::appStartUp, step " + step + "\n" + "(no stack trace)");
     // The country wait and the screens after it read the profile: a guest in memory only.
     if (!Globals::userProfile) {
       Globals::userProfile = std::make_shared<UserProfile>(newGuestProfile());
@@ -157,7 +157,7 @@ void AppManager::appStartUp(StatusCallBackDelegate callback) {
   }
 }
 
-void AppManager::CreatePreferenceKeys() {
+void AppLifecycle::CreatePreferenceKeys() {
   const DateTime now = DateTime::now();
   auto date = [](const char* key, DateTime value) {
     if (!Prefs::hasKey(key)) {
@@ -199,7 +199,7 @@ void AppManager::CreatePreferenceKeys() {
   Prefs::save();
 }
 
-void AppManager::setupUserProfile() {
+void AppLifecycle::setupUserProfile() {
   DatabaseManager& db = database();
   auto stored = db.GetUserProfile();
   if (!stored) {
@@ -215,7 +215,7 @@ void AppManager::setupUserProfile() {
   Globals::userProfile = stored;
 }
 
-void AppManager::setupLocalConfigs() {
+void AppLifecycle::setupLocalConfigs() {
   if (!Globals::userProfile) {
     throw std::runtime_error("no profile to configure");
   }
@@ -223,14 +223,14 @@ void AppManager::setupLocalConfigs() {
   p.appVersion = Globals::AppVersionNumeric;
   p.installVersion = Prefs::getInt("installVersion", 0);
   p.installDt = DateTime::readPref("installDt", DateTime::now()).toString();
-  updateUserProfile(p, false);
+  app_.updateUserProfile(p, false);
 }
 
-void AppManager::RegisterForPushNotifications() {
+void AppLifecycle::RegisterForPushNotifications() {
   if (!Globals::PushDeviceToken) {
     if (!pushStarted_) {
       pushStarted_ = true;
-      runHook(startupHooks.initPush, "The push manager");
+      runHook(hooks.initPush, "The push manager");
     }
     return;
   }
@@ -240,15 +240,15 @@ void AppManager::RegisterForPushNotifications() {
   Prefs::setString("isAPNSRegistered", "yes");
 }
 
-void AppManager::setupRemoteConfigs() {
-  if (auto row = GetFeaturesConfig(FeaturesTypes::INTERSTITIAL_ADS)) {
+void AppLifecycle::setupRemoteConfigs() {
+  if (auto row = app_.GetFeaturesConfig(FeaturesTypes::INTERSTITIAL_ADS)) {
     Globals::minMergeCount = tagInt(row->tag5);
   } else {
-    getFeaturesConfigFromCloud(false);
+    app_.getFeaturesConfigFromCloud(false);
   }
   int swap = 100;
   int undo = 100;
-  if (auto row = GetFeaturesConfig(FeaturesTypes::POWER_UPS)) {
+  if (auto row = app_.GetFeaturesConfig(FeaturesTypes::POWER_UPS)) {
     Globals::openSwapXMinsAfterInstall = tagInt(row->tag2);
     Globals::openUndoXMinsAfterInstall = tagInt(row->tag3);
     swap = tagInt(row->tag4);
@@ -258,24 +258,25 @@ void AppManager::setupRemoteConfigs() {
   Globals::isUndoFeatureActive = undo > 0;
 }
 
-void AppManager::syncSystemInfoToCloud() {
+void AppLifecycle::syncSystemInfoToCloud() {
   ordered_json body = ordered_json::object();
   for (const auto& [name, value] : Device::facts(Files::dataDir()).fields()) {
     body[name] = value;
   }
-  sendServerAction(Constants::updateUserDeviceInfo, body, EmptyMethod);
+  app_.sendServerAction(Constants::updateUserDeviceInfo, body, AppManager::EmptyMethod);
 }
 
 // ---- Sessions ---------------------------------------------------------------------------
 
-void AppManager::userSessionStarts() {
+void AppLifecycle::userSessionStarts() {
+  sessionStarted_ = true;
   Globals::userSession = UserSession{};
   Globals::userSession.sDt = Clock::wallNow();
-  APIScheduler();
+  app_.APIScheduler();
 }
 
-void AppManager::syncUserSession() {
-  if (!isFeatureAvailable(FeaturesTypes::UserSession)) {
+void AppLifecycle::syncUserSession() {
+  if (!sessionStarted_ || !app_.isFeatureAvailable(FeaturesTypes::UserSession)) {
     return;
   }
   UserSession& s = Globals::userSession;
@@ -288,11 +289,11 @@ void AppManager::syncUserSession() {
   s.time = std::nearbyint(std::chrono::duration<double>(s.eDt - s.sDt).count());
 }
 
-void AppManager::syncUserSessionOnLevelComplete() {
+void AppLifecycle::syncUserSessionOnLevelComplete() {
   if (!internetUp()) {
     return;
   }
-  if (auto row = GetFeaturesConfig(FeaturesTypes::UserSession); row && tagInt(row->tag1) <= 0) {
+  if (auto row = app_.GetFeaturesConfig(FeaturesTypes::UserSession); row && tagInt(row->tag1) <= 0) {
     return;
   }
   syncUserSession();
@@ -301,8 +302,8 @@ void AppManager::syncUserSessionOnLevelComplete() {
 
 // ---- Geolocation ------------------------------------------------------------------------
 
-void AppManager::getIPLocation() {
-  auto row = GetFeaturesConfig(FeaturesTypes::IPBasedLocation);
+void AppLifecycle::getIPLocation() {
+  auto row = app_.GetFeaturesConfig(FeaturesTypes::IPBasedLocation);
   if (!row) {
     return;
   }
@@ -318,10 +319,10 @@ void AppManager::getIPLocation() {
   options.totalTimeout = kGeolocationTimeout;
   auto& env = ZELKHttpRequest::environment();
   HttpClient& client = env.client ? *env.client : HttpClient::shared();
-  client.get(url, options, [](const HttpResponse& response) { instance().getIPLocationCallback(response); });
+  client.get(url, options, [](const HttpResponse& response) { AppManager::instance().lifecycle().getIPLocationCallback(response); });
 }
 
-void AppManager::getIPLocationCallback(const HttpResponse& response) {
+void AppLifecycle::getIPLocationCallback(const HttpResponse& response) {
   if (!response.ok()) {
     log::info("Ip Response is NULL ");
     return;
@@ -351,7 +352,7 @@ void AppManager::getIPLocationCallback(const HttpResponse& response) {
     }
     UserProfile p = *profile;
     p.country = country;
-    updateUserProfile(p, true);
+    app_.updateUserProfile(p, true);
 
     if (country == "United States" || country == "Pakistan") {
       const std::string region = textMember(data, "region_name");
@@ -368,7 +369,7 @@ void AppManager::getIPLocationCallback(const HttpResponse& response) {
 
 // ---- Developer decision and scene tag ---------------------------------------------------
 
-bool AppManager::isDeveloper() {
+bool AppLifecycle::isDeveloper() {
   const auto& p = Globals::userProfile;
   if (!p) {
     return false;
@@ -388,7 +389,7 @@ bool AppManager::isDeveloper() {
   return false;
 }
 
-void AppManager::currentScene(const std::string& sceneName) {
+void AppLifecycle::currentScene(const std::string& sceneName) {
   onFirstUse();
   Services::analytics().logEvent("Current Scene", sceneName, 1);
   if (sceneName == SceneTypes::SPLASH || sceneName == SceneTypes::GAME_END) {
@@ -396,13 +397,13 @@ void AppManager::currentScene(const std::string& sceneName) {
     if (social.isInitialized()) {
       social.activateApp();
     } else {
-      social.init([] { runHook(instance().startupHooks.onSocialInit, "The social init callback"); },
-                  [](bool shown) { runHook(instance().startupHooks.onSocialHideGame, "The social hide callback", shown); });
+      social.init([] { runHook(AppManager::instance().lifecycle().hooks.onSocialInit, "The social init callback"); },
+                  [](bool shown) { runHook(AppManager::instance().lifecycle().hooks.onSocialHideGame, "The social hide callback", shown); });
     }
   }
   if (sceneName == SceneTypes::GAME_END) {
-    runSqls();
-    APIScheduler();
+    app_.runSqls();
+    app_.APIScheduler();
   }
 }
 

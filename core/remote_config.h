@@ -1,13 +1,21 @@
 #pragma once
 // Remote configuration: the type codes of the configuration rows, how their tags read as
-// numbers, and the time rules the scheduled calls share.
+// numbers, the time rules the scheduled calls share, and the concern behind AppManager that
+// reads, schedules and downloads the rows and runs the stored SQL.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/date_time.h"
 
 namespace tf {
+
+class AppManager;
+struct FeaturesConfig;
 
 struct FeaturesTypes {
   static constexpr int REWARDED_ADS = 0;
@@ -41,5 +49,32 @@ int tagInt(const std::optional<std::string>& tag);
 // minutes. A lastRun that is no date-time counts as due at once.
 bool scheduledCallDue(int status, const std::optional<std::string>& tag1, std::string_view lastRun,
                       DateTime now);
+
+class RemoteConfig {
+ public:
+  explicit RemoteConfig(AppManager& app) : app_(app) {}
+
+  std::shared_ptr<FeaturesConfig> GetFeaturesConfig(int type);
+  // The row exists, its status is above 0 and now is later than its actDt.
+  bool isFeatureAvailable(int type);
+  // The scheduled-call rule; on true the row's dt becomes now and is saved.
+  bool doCallAPI(int type);
+  // Stamps the row with now and saves it when the scheduled-call rule lets the call go.
+  bool stampIfDue(FeaturesConfig& row);
+  // At most once a minute: the configuration download and the geolocation retry when due.
+  void APIScheduler();
+  // Sends "GetConfigs" with the newest stored change time.
+  void getFeaturesConfigFromCloud(bool onlyFetchDailyRewards);
+  // Stores the rows of a "GetConfigs" reply; throws on a row that cannot be taken.
+  void ingestConfigs(const nlohmann::json& payload);
+  // Runs the active shipped statements in sqlOrder (as text); a failing one is logged.
+  void runSqls();
+
+  // Set by the owner of that rule: the geolocation request of the scheduler.
+  std::function<void()> onIPLocationRetry;
+
+ private:
+  AppManager& app_;
+};
 
 }  // namespace tf

@@ -12,6 +12,7 @@
 #include "core/utils/abbreviation_utility.h"
 #include "session/game_ui_manager.h"
 #include "session/screen_records.h"
+#include "platform/guarded.h"
 #include "platform/node.h"
 #include "session/session_timers.h"
 #include "ui/choice_dialog_small_two_btns.h"
@@ -81,10 +82,7 @@ void GameUIManager::onNewGameStart(GameCoreRules&) {
   StartBlockOffer offer = startBlockOffer(p ? p->maxExp : 0);
   mpz_class best = p ? AbbreviationUtility::ParseScore(p->maxScore) : mpz_class(0);
   if (best > 4096) {
-    Handle<GameUIManager> self(this);
-    auto pop = [self](int exp) {
-      if (GameUIManager* m = self.get()) m->onBlockSelectionScreenPop(exp);
-    };
+    auto pop = guarded(this, &GameUIManager::onBlockSelectionScreenPop);
     int first = offer.exps.front();
     push(ScreenType::BlockSelectionScreen, BlockSelectionScreenData{pop, offer.exps, offer.costs},
          [pop, first] { pop(first); });
@@ -102,10 +100,7 @@ void GameUIManager::onBlockSelectionScreenPop(int exp) {
 // ---- Offers at the start and on return ---------------------------------------------------------
 
 void GameUIManager::checkAndShowPop() {
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   auto p = profile();
   if (services_->isNewDailyRewardAvailable(true)) {
     Globals::blockInterstitialAds = true;
@@ -125,10 +120,7 @@ void GameUIManager::onReturnFromBG() {
   if (!services_->doShowDRFromBG()) return;
   if (!pastTutorial(tutorialState()) || anyScreenOpen()) return;
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
 }
 
@@ -143,23 +135,18 @@ void GameUIManager::OnMilestoneAchieved(GameCoreRules& board, int currentExp, in
     board.onMilestoneDialogNA();
     return;
   }
-  Handle<GameUIManager> self(this);
   // The pause goes before the push: a screen that is missing closes at once, and its close
   // must find the block already paused.
   if (tutorialState() == TutorialState::Phase1Finished) pauseCurrentBlock();
   if (milestoneObj->offers == 0) {
     bottomStripBtnClickConfig();
-    auto pop = [self](bool multiplied) {
-      if (GameUIManager* m = self.get()) m->onNextGoalScreenPop(multiplied);
-    };
+    auto pop = guarded(this, &GameUIManager::onNextGoalScreenPop);
     push(ScreenType::NewMileStoneAchievedScreen,
          NewMileStoneAchievedScreenData{currentExp, *milestoneObj, pop, currentExp < 12}, [pop] { pop(false); });
   } else {
     savePlayerProgress(false);
     Globals::blockInterstitialAds = true;
-    auto pop = [self](bool doubled) {
-      if (GameUIManager* m = self.get()) m->onMiniMilestonePop(doubled);
-    };
+    auto pop = guarded(this, &GameUIManager::onMiniMilestonePop);
     push(ScreenType::MiniMilestoneScreen, MiniMilestoneScreenData{currentExp, *milestoneObj, pop},
          [pop] { pop(false); });
   }
@@ -207,16 +194,34 @@ void GameUIManager::CheckAndShowDialogsAndAnimation(int mergeCount, bool, Rect l
 
 // ---- Exponent window ---------------------------------------------------------------------------
 
+// The pause is for the dialog: dropped when the dialog has closed by then (a missing dialog
+// closes at once), lifted when the dialog closes after it.
 void GameUIManager::OnExpWindowUpdate(GameCoreRules& board, int eliminatedBlockExp, int newBlockExp) {
-  GameCoreRules* b = &board;
-  push(ScreenType::NewBlockUnlockScreen,
-       NewBlockUnlockScreenData{eliminatedBlockExp, newBlockExp, [b] { b->onWinExpWinPop(); }, true},
-       [b] { b->onWinExpWinPop(); });
+  const int window = ++windowDialog_;
+  windowDialogOpen_ = true;
+  windowPaused_ = false;
+  // The close reaches the board even when this controller is gone.
   Handle<GameUIManager> self(this);
-  callLater(this, kWindowPauseDelay, [self] {
+  GameCoreRules* b = &board;
+  auto close = [self, b, window] {
+    if (GameUIManager* m = self.get(); m && m->windowDialog_ == window) {
+      m->windowDialogOpen_ = false;
+      if (m->windowPaused_) {
+        m->windowPaused_ = false;
+        b->resumeCurrentActiveBlockOnPowerUpClick();
+      }
+    }
+    b->onWinExpWinPop();
+  };
+  callLater(this, kWindowPauseDelay, [self, window] {
     GameUIManager* m = self.get();
-    if (GameCoreRules* r = m ? m->board() : nullptr) r->pauseCurrentActiveBlockOnPowerUpClick();
+    if (!m || m->windowDialog_ != window || !m->windowDialogOpen_) return;
+    if (GameCoreRules* r = m->board()) {
+      m->windowPaused_ = true;
+      r->pauseCurrentActiveBlockOnPowerUpClick();
+    }
   });
+  push(ScreenType::NewBlockUnlockScreen, NewBlockUnlockScreenData{eliminatedBlockExp, newBlockExp, close, true}, close);
 }
 
 // ---- Game over ---------------------------------------------------------------------------------
@@ -226,16 +231,11 @@ void GameUIManager::OnGameOver(GameCoreRules&) { OnGameOver(); }
 void GameUIManager::OnGameOver() {
   gameCompleted = true;
   SoundController::setupMusic();
-  Handle<GameUIManager> self(this);
-  callLater(this, kGameOverOfferDelay, [self] {
-    GameUIManager* m = self.get();
-    if (!m) return;
-    auto pop = [self](bool isPowerUp) {
-      if (GameUIManager* g = self.get()) g->onPowerUpDestroyDialogPop(isPowerUp);
-    };
-    m->push(ScreenType::PowerUpDestroyDialog, PowerUpDestroyDialogData{m->powerupDestroyCost, pop},
-            [pop] { pop(false); });
-  });
+  callLater(this, kGameOverOfferDelay, guarded(this, [](GameUIManager& m) {
+              auto pop = guarded(&m, &GameUIManager::onPowerUpDestroyDialogPop);
+              m.push(ScreenType::PowerUpDestroyDialog, PowerUpDestroyDialogData{m.powerupDestroyCost, pop},
+                     [pop] { pop(false); });
+            }));
 }
 
 void GameUIManager::onPowerUpDestroyDialogPop(bool isPowerUp) {
@@ -243,13 +243,8 @@ void GameUIManager::onPowerUpDestroyDialogPop(bool isPowerUp) {
     onBtnPowerUpDestroy();
     return;
   }
-  Handle<GameUIManager> self(this);
-  auto yes = [self] {
-    if (GameUIManager* m = self.get()) m->showGameOver();
-  };
-  auto no = [self] {
-    if (GameUIManager* m = self.get()) m->OnGameOver();
-  };
+  std::function<void()> yes = guarded(this, &GameUIManager::showGameOver);
+  std::function<void()> no = guarded(this, [](GameUIManager& m) { m.OnGameOver(); });
   ChoiceDialogSmallTwoBtnsData data{"ARE YOU SURE?",
                                     "This will reset your current game and score to zero.",
                                     {"YES", "NO"},
@@ -264,10 +259,7 @@ void GameUIManager::showGameOver() {
   SoundController::setupMusic();
   auto p = profile();
   mpz_class score = p ? AbbreviationUtility::ParseScore(p->score) : mpz_class(0);
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onGameOverPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onGameOverPop);
   push(ScreenType::GameOverScreen, GameOverScreenData{roundedPlayTime(), score, pop}, pop);
 }
 
@@ -278,10 +270,7 @@ void GameUIManager::onGameOverPop() { gameCompleted = false; }
 void GameUIManager::onBtnPauseClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onPauseScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onPauseScreenPop);
   push(ScreenType::PauseScreen, PauseScreenData{pop, 0}, pop);
 }
 
@@ -293,20 +282,14 @@ void GameUIManager::onPauseScreenPop() {
 void GameUIManager::onBtnDRClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::DailyRewardManager, DailyRewardData{pop}, pop);
 }
 
 void GameUIManager::onBtnThemesClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   GameCoreRules* b = board();
   push(ScreenType::ThemeSelector, ThemeSelectorData{b ? b->winMin : 1, pop}, pop);
 }
@@ -314,10 +297,7 @@ void GameUIManager::onBtnThemesClick() {
 void GameUIManager::onBtnProfileClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   auto p = profile();
   push(ScreenType::Profile, ProfileData{p ? p->userId : "", pop}, pop);
 }
@@ -326,20 +306,14 @@ void GameUIManager::onBtnProfileClick() {
 void GameUIManager::onBtnLeaderboardClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::LeaderBoard, LeaderboardData{50, pop}, pop);
 }
 
 void GameUIManager::onBtnSettingsClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::Settings, SettingsData{roundedPlayTime(), pop}, pop);
 }
 

@@ -9,6 +9,7 @@
 #include "session/game_over_screen.h"
 #include "session/game_ui_manager.h"
 #include "session/pause_screen.h"
+#include "session/session_services.h"
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
@@ -18,28 +19,9 @@ namespace {
 GameFlowHooks* installed = nullptr;
 }  // namespace
 
-void LocalGameFlowHooks::showInterstitial(const std::string& placement) {
-  log::info("Interstitial asked at " + placement + ": no ad network in this build");
-}
-
-// The game screen's own answers where it runs.
-bool LocalGameFlowHooks::isVideoAdAvailable() {
-  GameUIManager* ui = GameUIManager::instance();
-  return ui && ui->services().isVideoAvailable();
-}
-
-void LocalGameFlowHooks::currentScene(const std::string& name) { log::info("Scene " + name); }
-
-void LocalGameFlowHooks::loadScene(const std::string& name) { World::loadScene(name); }
-
-std::string LocalGameFlowHooks::deviceModel() {
-  if (GameUIManager* ui = GameUIManager::instance()) return ui->services().deviceModel();
-  return Device::facts(Files::dataDir()).deviceModel;
-}
-
 GameFlowHooks& GameFlow::hooks() {
-  static LocalGameFlowHooks local;
-  return installed ? *installed : local;
+  static GameFlowServices game;
+  return installed ? *installed : game;
 }
 
 void GameFlow::setHooks(GameFlowHooks* hooks) { installed = hooks; }

@@ -25,21 +25,10 @@ class GameFlowHooks {
   virtual std::string deviceModel() = 0;
 };
 
-// What the game has of these so far: no ad is shown (logged), scenes load through the world,
-// the video state and the device model come from the game screen's services.
-class LocalGameFlowHooks : public GameFlowHooks {
- public:
-  void showInterstitial(const std::string& placement) override;
-  bool isVideoAdAvailable() override;
-  void currentScene(const std::string& name) override;
-  void loadScene(const std::string& name) override;
-  std::string deviceModel() override;
-};
-
 struct GameFlow {
-  // The installed hooks, else the local ones.
+  // The installed hooks, else the game's own (GameFlowServices).
   static GameFlowHooks& hooks();
-  // Installs hooks (null goes back to the local ones); the caller keeps them alive.
+  // Installs hooks (null goes back to the game's own); the caller keeps them alive.
   static void setHooks(GameFlowHooks* hooks);
 };
 

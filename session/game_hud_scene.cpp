@@ -1,6 +1,8 @@
 #include "session/game_hud_scene.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "board/board_layout.h"
 #include "board/game_board_scene.h"
@@ -8,6 +10,7 @@
 #include "board/game_core_rules.h"
 #include "board/good_job_anim.h"
 #include "board/leafs_animation_controller.h"
+#include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
@@ -28,6 +31,8 @@ const Color kPanel = Color::rgba8(0x00, 0x00, 0x00, 0x48);
 const Color kGold = Color::rgba8(0xF5, 0xC2, 0x2B);
 const Color kDiamond = Color::rgba8(0x4F, 0xD8, 0xF0);
 const Color kPrice = Color::rgba8(0x2A, 0x22, 0x1C, 0xD0);
+const Color kPlus = Color::rgba8(0x3C, 0xB8, 0x5A);
+const Color kIconDisc = Color::rgba8(0x26, 0x2C, 0x38);
 constexpr const char* kBold = "DejaVuSans-Bold";
 
 // The rows of the HUD on the reference canvas.
@@ -58,16 +63,49 @@ Text* text(const std::string& name, Node* parent, Vec2 size, Vec2 at, const std:
   return t;
 }
 
+// A plus of two bars, centred in parent.
+void drawPlus(Node* parent, float length, float width) {
+  image("PlusH", parent, {length, width}, {0, 0}, kWhite, width / 2)->setRaycastTarget(false);
+  image("PlusV", parent, {width, length}, {0, 0}, kWhite, width / 2)->setRaycastTarget(false);
+}
+
+// Menu icons that no themed sprite shows, drawn from shapes on a dark disc like the themed
+// icons: each part is returned so the menu fades it with the rest.
+std::vector<Image*> drawMenuIcon(Node* parent, const std::string& kind) {
+  std::vector<Image*> parts;
+  auto part = [&](const char* name, Vec2 size, Vec2 at, Color color, float radius, float angle = 0) {
+    Image* i = image(name, parent, size, at, color, radius);
+    i->setRaycastTarget(false);
+    if (angle != 0) i->node()->setLocalRotation(angle);
+    parts.push_back(i);
+    return i;
+  };
+  part("Disc", {90, 90}, {0, 0}, kIconDisc, 45);
+  if (kind == "gift") {
+    // A wrapped box with a bow.
+    part("Box", {44, 30}, {0, -10}, kWhite, 4);
+    part("Lid", {52, 12}, {0, 10}, kWhite, 3);
+    part("Ribbon", {8, 42}, {0, -4}, kIconDisc, 0);
+    part("BowLeft", {14, 14}, {-8, 21}, kWhite, 3, 45);
+    part("BowRight", {14, 14}, {8, 21}, kWhite, 3, 45);
+  } else {
+    // Three joined nodes: the share sign.
+    part("LinkUp", {36, 6}, {-2, 8}, kWhite, 3, 30);
+    part("LinkDown", {36, 6}, {-2, -8}, kWhite, 3, -30);
+    part("NodeLeft", {18, 18}, {-16, 0}, kWhite, 9);
+    part("NodeTop", {18, 18}, {14, 17}, kWhite, 9);
+    part("NodeBottom", {18, 18}, {14, -17}, kWhite, 9);
+  }
+  return parts;
+}
+
 // A themed image that takes clicks, wired to one handler of the controller.
 Button* button(const std::string& name, Node* parent, Vec2 size, Vec2 at, GameUIManager* ui, int sprite,
                void (GameUIManager::*handler)()) {
   Image* i = image(name, parent, size, at, kPanel, size.y / 4);
-  ui->themedImages.emplace_back(i, sprite);
+  ui->hud.themedImages.emplace_back(i, sprite);
   auto* b = i->node()->addComponent<Button>();
-  Handle<GameUIManager> h(ui);
-  b->onClick([h, handler] {
-    if (GameUIManager* m = h.get()) (m->*handler)();
-  });
+  b->onClick(guarded(ui, handler));
   return b;
 }
 
@@ -80,9 +118,9 @@ Button* powerUpButton(const std::string& name, Node* parent, float x, GameUIMana
   if (hammerArt) {
     Image* icon = image("Icon", b->node(), {72, 72}, {0, 6}, kWhite);
     icon->setRaycastTarget(false);
-    ui->themedImages.emplace_back(icon, static_cast<int>(Sprite_Type::Btn_Hammer));
+    ui->hud.themedImages.emplace_back(icon, static_cast<int>(Sprite_Type::Btn_Hammer));
   } else {
-    ui->btnTextList.push_back(text("Icon", b->node(), {100, 80}, {0, 8}, glyph, 56));
+    ui->hud.btnTextList.push_back(text("Icon", b->node(), {100, 80}, {0, 8}, glyph, 56));
   }
   Image* tag = image("PriceTag", b->node(), {96, 36}, {0, -54}, kPrice, 18);
   tag->setRaycastTarget(false);
@@ -98,30 +136,33 @@ void buildTopBar(GameUIManager* ui) {
 
   // Best score with its crown.
   Image* best = image("bestScoreBGImage", hud, {300, 88}, {-235, kTopRowY}, kPanel, 30);
-  ui->themedImages.emplace_back(best, static_cast<int>(Sprite_Type::BG_Coins));
+  ui->hud.themedImages.emplace_back(best, static_cast<int>(Sprite_Type::BG_Coins));
   // The caption covers the panel art's own icon; the crown comes over it on a new best.
-  Image* caption = image("BestCaption", best->node(), {64, 64}, {-112, 0}, Color::rgba8(0x00, 0x00, 0x00, 0x80), 18);
+  Image* caption = image("BestCaption", best->node(), {76, 64}, {-106, 0}, Color::rgba8(0x00, 0x00, 0x00, 0x80), 18);
   caption->setRaycastTarget(false);
-  text("Label", caption->node(), {64, 40}, {0, 0}, "BEST", 19, kGold);
-  ui->CrownImg = Node::create("CrownImg", best->node());
-  ui->CrownImg->setLocalPosition(Vec2{-112, 2});
-  ui->CrownImg->setSize({60, 60});
-  text("Crown", ui->CrownImg, {60, 60}, {0, 0}, "\u265B", 50, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
-  ui->crownText = text("crownText", best->node(), {220, 70}, {28, 0}, "0", 46);
+  text("Label", caption->node(), {76, 40}, {0, 0}, "BEST", 19, kGold);
+  // The crown of a new best sits on the caption's top edge, clear of its text.
+  ui->hud.CrownImg = Node::create("CrownImg", best->node());
+  ui->hud.CrownImg->setLocalPosition(Vec2{-106, 52});
+  ui->hud.CrownImg->setSize({48, 40});
+  text("Crown", ui->hud.CrownImg, {48, 40}, {0, 0}, "\u265B", 36, kGold)->setOutline(Color::rgba8(0x7A, 0x52, 0x00), 2);
+  ui->hud.crownText = text("crownText", best->node(), {220, 70}, {28, 0}, "0", 46);
 
   // Diamonds with the shop's plus.
   Image* coins = image("coinBGImage", hud, {300, 88}, {110, kTopRowY}, kPanel, 30);
-  ui->themedImages.emplace_back(coins, static_cast<int>(Sprite_Type::BG_Coins));
-  ui->coinImage = image("coinImage", coins->node(), {44, 44}, {-112, 0}, kDiamond, 6);
-  ui->coinImage->node()->setLocalRotation(45);
-  image("Shine", ui->coinImage->node(), {16, 16}, {-8, 8}, Color::rgba8(0xFF, 0xFF, 0xFF, 0xC0), 4);
-  ui->coinText = text("coinText", coins->node(), {170, 70}, {-8, 0}, "0", 46);
-  Button* shop = button("btnShop", coins->node(), {70, 70}, {112, 0}, ui, static_cast<int>(Sprite_Type::Btn_TopBanner_Shop),
-                        &GameUIManager::onBtnShopClick);
-  ui->btnTextList.push_back(text("Plus", shop->node(), {70, 70}, {0, 2}, "+", 54));
-  ui->shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
-  ui->shopBtnNotiText = text("shopBtnNotiText", ui->shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
-  ui->shopBtnNoti->setActive(false);
+  ui->hud.themedImages.emplace_back(coins, static_cast<int>(Sprite_Type::BG_Coins));
+  ui->hud.coinImage = image("coinImage", coins->node(), {44, 44}, {-112, 0}, kDiamond, 6);
+  ui->hud.coinImage->node()->setLocalRotation(45);
+  image("Shine", ui->hud.coinImage->node(), {16, 16}, {-8, 8}, Color::rgba8(0xFF, 0xFF, 0xFF, 0xC0), 4);
+  ui->hud.coinText = text("coinText", coins->node(), {170, 70}, {-8, 0}, "0", 46);
+  // A round plus of its own: the banner art is a wide pill with a shop icon, no plus button.
+  Image* plus = image("btnShop", coins->node(), {62, 62}, {112, 0}, kPlus, 31);
+  auto* shop = plus->node()->addComponent<Button>();
+  shop->onClick(guarded(ui, &GameUIManager::onBtnShopClick));
+  drawPlus(plus->node(), 30, 8);
+  ui->hud.shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
+  ui->hud.shopBtnNotiText = text("shopBtnNotiText", ui->hud.shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
+  ui->hud.shopBtnNoti->setActive(false);
 
   // The drop-down menu's button.
   Button* menu = button("btnDropMenu", hud, {100, 100}, {-478, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Settings),
@@ -129,72 +170,77 @@ void buildTopBar(GameUIManager* ui) {
   (void)menu;
 
   // The rewarded video.
-  ui->videoAdBtn = button("videoAdBtn", hud, {84, 84}, {490, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Play),
+  ui->hud.videoAdBtn = button("videoAdBtn", hud, {84, 84}, {490, kTopRowY}, ui, static_cast<int>(Sprite_Type::Btn_Play),
                           &GameUIManager::onBtnVideoAdClick);
-  ui->videoAdBtnCvsGrp = ui->videoAdBtn->node()->addComponent<CanvasGroup>();
-  ui->videoAdRewardText = text("videoAdRewardText", ui->videoAdBtn->node(), {100, 30}, {0, -56}, "+100", 24);
-  ui->videoAdsBtnNoti = image("videoAdsBtnNoti", ui->videoAdBtn->node(), {60, 26}, {0, 50},
+  ui->hud.videoAdBtnCvsGrp = ui->hud.videoAdBtn->node()->addComponent<CanvasGroup>();
+  ui->hud.videoAdRewardText = text("videoAdRewardText", ui->hud.videoAdBtn->node(), {100, 30}, {0, -56}, "+100", 24);
+  ui->hud.videoAdsBtnNoti = image("videoAdsBtnNoti", ui->hud.videoAdBtn->node(), {60, 26}, {0, 50},
                               Color::rgba8(0xE5, 0x3D, 0x3D), 13)->node();
-  text("Free", ui->videoAdsBtnNoti, {60, 26}, {0, 0}, "FREE", 16);
-  ui->videoAdsBtnNoti->setActive(false);
+  text("Free", ui->hud.videoAdsBtnNoti, {60, 26}, {0, 0}, "FREE", 16);
+  ui->hud.videoAdsBtnNoti->setActive(false);
 
   // The score.
   Image* scoreBg = image("scoreBGImage", hud, {400, 96}, {130, kSecondRowY + 4}, kPanel, 34);
-  ui->themedImages.emplace_back(scoreBg, static_cast<int>(Sprite_Type::BG_Score));
-  ui->scoreText = text("scoreText", scoreBg->node(), {390, 90}, {0, 0}, "0", 66);
+  ui->hud.themedImages.emplace_back(scoreBg, static_cast<int>(Sprite_Type::BG_Score));
+  ui->hud.scoreText = text("scoreText", scoreBg->node(), {390, 90}, {0, 0}, "0", 66);
 
   // Power-ups on the left of the score.
-  ui->btnPowerUpDestroy = powerUpButton("btnPowerUpDestroy", hud, -462, ui, "", true, &GameUIManager::onBtnPowerUpDestroy,
-                                        ui->PowerUpDestroyCostText, ui->btnPowerUpDestroyCvsGrp);
-  ui->btnPowerUpSwap = powerUpButton("btnPowerUpSwap", hud, -346, ui, "\u21C4", false, &GameUIManager::onBtnPowerUpSwap,
-                                     ui->PowerUpSwapCostText, ui->btnPowerUpSwapCvsGrp);
+  ui->hud.btnPowerUpDestroy = powerUpButton("btnPowerUpDestroy", hud, -462, ui, "", true, &GameUIManager::onBtnPowerUpDestroy,
+                                        ui->hud.PowerUpDestroyCostText, ui->hud.btnPowerUpDestroyCvsGrp);
+  ui->hud.btnPowerUpSwap = powerUpButton("btnPowerUpSwap", hud, -346, ui, "\u21C4", false, &GameUIManager::onBtnPowerUpSwap,
+                                     ui->hud.PowerUpSwapCostText, ui->hud.btnPowerUpSwapCvsGrp);
   CanvasGroup* undoGroup = nullptr;
   powerUpButton("btnPowerUpUndo", hud, -230, ui, "\u21B6", false, &GameUIManager::onBtnPowerUpUndo,
-                ui->PowerUpUndoCostText, undoGroup);
+                ui->hud.PowerUpUndoCostText, undoGroup);
 }
 
 // The drop-down menu: a dimming veil over the game and a column of the bottom buttons.
 void buildDropDownMenu(GameUIManager* ui) {
   Image* veil = image("gameBlockPanel", ui->node(), {1080, 1920}, {-7500, 0}, Color::rgba8(0, 0, 0, 0), 0);
-  Handle<GameUIManager> h(ui);
-  veil->node()->addComponent<Button>()->onClick([h] {
-    if (GameUIManager* m = h.get()) m->closeDropDownMenu();
-  });
-  ui->gameBlockPanel = veil;
+  veil->node()->addComponent<Button>()->onClick(guarded(ui, &GameUIManager::closeDropDownMenu));
+  ui->hud.gameBlockPanel = veil;
 
   Node* panel = Node::create("menuPanel", ui->node());
   panel->setLocalPosition(Vec2{-3500, 0});
-  ui->menuPanel = panel;
+  ui->hud.menuPanel = panel;
   struct Entry {
     const char* name;
     const char* label;
-    Sprite_Type sprite;
+    std::optional<Sprite_Type> sprite;  // none: an icon drawn here (drawnIcon)
+    const char* drawnIcon;
     void (GameUIManager::*handler)();
   };
   const Entry entries[] = {
-      {"btnPause", "PAUSE", Sprite_Type::Btn_Pause, &GameUIManager::onBtnPauseClick},
-      {"btnThemes", "THEMES", Sprite_Type::Btn_Themes, &GameUIManager::onBtnThemesClick},
-      {"btnLeaderboard", "LEADERBOARD", Sprite_Type::Btn_LeaderBoard, &GameUIManager::onBtnLeaderboardClick},
-      {"btnProfile", "PROFILE", Sprite_Type::Btn_Profile, &GameUIManager::onBtnProfileClick},
-      {"btnDailyReward", "DAILY REWARD", Sprite_Type::Btn_Tutorial, &GameUIManager::onBtnDRClick},
-      {"btnSettings", "SETTINGS", Sprite_Type::Btn_Settings, &GameUIManager::onBtnSettingsClick},
-      {"btnShare", "SHARE", Sprite_Type::Btn_Zoom, &GameUIManager::onBtnShareClick},
+      {"btnPause", "PAUSE", Sprite_Type::Btn_Pause, nullptr, &GameUIManager::onBtnPauseClick},
+      {"btnThemes", "THEMES", Sprite_Type::Btn_Themes, nullptr, &GameUIManager::onBtnThemesClick},
+      {"btnLeaderboard", "LEADERBOARD", Sprite_Type::Btn_LeaderBoard, nullptr, &GameUIManager::onBtnLeaderboardClick},
+      {"btnProfile", "PROFILE", Sprite_Type::Btn_Profile, nullptr, &GameUIManager::onBtnProfileClick},
+      {"btnDailyReward", "DAILY REWARD", std::nullopt, "gift", &GameUIManager::onBtnDRClick},
+      {"btnSettings", "SETTINGS", Sprite_Type::Btn_Settings, nullptr, &GameUIManager::onBtnSettingsClick},
+      {"btnShare", "SHARE", std::nullopt, "share", &GameUIManager::onBtnShareClick},
   };
   Image* back = image("MenuBG", panel, {560, 150.f * std::size(entries) + 40}, {0, 0}, Color::rgba8(0x20, 0x1A, 0x16, 0xF0),
                       36);
-  ui->themedImages.emplace_back(back, static_cast<int>(Sprite_Type::DialogBG));
-  ui->dropMenuImages.push_back(back);
+  ui->hud.themedImages.emplace_back(back, static_cast<int>(Sprite_Type::DialogBG));
+  ui->hud.dropMenuImages.push_back(back);
   float y = 75.f * (std::size(entries) - 1);
   for (const Entry& e : entries) {
     Button* b = button(e.name, panel, {500, 124}, {0, y}, ui, static_cast<int>(Sprite_Type::Btn_Type_Main), e.handler);
     auto* bg = b->node()->getComponent<Image>();
-    ui->dropMenuImages.push_back(bg);
-    Image* icon = image("Icon", b->node(), {90, 90}, {-190, 0}, kWhite);
-    icon->setRaycastTarget(false);
-    ui->themedImages.emplace_back(icon, static_cast<int>(e.sprite));
-    ui->dropMenuImages.push_back(icon);
+    ui->hud.dropMenuImages.push_back(bg);
+    if (e.sprite) {
+      Image* icon = image("Icon", b->node(), {90, 90}, {-190, 0}, kWhite);
+      icon->setRaycastTarget(false);
+      ui->hud.themedImages.emplace_back(icon, static_cast<int>(*e.sprite));
+      ui->hud.dropMenuImages.push_back(icon);
+    } else {
+      Node* icon = Node::create("Icon", b->node());
+      icon->setLocalPosition(Vec2{-190, 0});
+      icon->setSize({90, 90});
+      for (Image* i : drawMenuIcon(icon, e.drawnIcon)) ui->hud.dropMenuImages.push_back(i);
+    }
     text("Label", b->node(), {360, 80}, {50, 0}, e.label, 42);
-    if (std::string(e.name) == "btnShare") ui->btnShare = b;
+    if (std::string(e.name) == "btnShare") ui->hud.btnShare = b;
     y -= 150;
   }
 }
@@ -203,38 +249,40 @@ void buildDropDownMenu(GameUIManager* ui) {
 // the next block's holder.
 void themeBoard(Node& root, GameUIManager* ui) {
   if (Node* bg = root.findDescendant("BoardBackground")) {
-    ui->themedImages.emplace_back(bg->getComponent<Image>(), static_cast<int>(Sprite_Type::GameBG));
+    ui->hud.themedImages.emplace_back(bg->getComponent<Image>(), static_cast<int>(Sprite_Type::GameBG));
   }
   Node* boardNode = root.findDescendant("GameBoard");
   if (!boardNode) return;
   Image* dockBg = image("dockImage", boardNode, {1020, 230}, {0, BoardLayout::dockY}, kPanel, 40);
   dockBg->setRaycastTarget(false);
   dockBg->node()->setAsFirstSibling();
-  ui->themedImages.emplace_back(dockBg, static_cast<int>(Sprite_Type::BG_Dock));
+  ui->hud.themedImages.emplace_back(dockBg, static_cast<int>(Sprite_Type::BG_Dock));
   Image* boardBg = image("boardImage", boardNode, {BoardLayout::boardCols * BoardLayout::distanceBwBlocks + 40,
                                                    BoardLayout::laneHeight + 40},
                          {0, 0}, kPanel, 40);
   boardBg->setRaycastTarget(false);
   boardBg->node()->setAsFirstSibling();
-  ui->themedImages.emplace_back(boardBg, static_cast<int>(Sprite_Type::BoardBG));
+  ui->hud.themedImages.emplace_back(boardBg, static_cast<int>(Sprite_Type::BoardBG));
   for (int i = 0; i < BoardLayout::boardCols; ++i) {
     if (Node* d = boardNode->findDescendant("Dock" + std::to_string(i))) {
       Image* slot = image("DockImage", d, {176, 176}, {0, 0}, kPanel, 30);
       slot->setRaycastTarget(false);
-      ui->themedImages.emplace_back(slot, static_cast<int>(Sprite_Type::Docks));
+      ui->hud.themedImages.emplace_back(slot, static_cast<int>(Sprite_Type::Docks));
     }
+  }
+  if (Node* dock = boardNode->findDescendant("Dock")) {
+    // The new block's tail points from its holder into the board.
+    Image* tail = image("newBlocTail", dock, {120, 200}, {0, -100}, Color{1, 1, 1, 0.25f}, 0);
+    tail->setRaycastTarget(false);
+    ui->hud.themedImages.emplace_back(tail, static_cast<int>(Sprite_Type::New_Block_Tail));
+    Image* holder = image("blockHolderImage", dock, {176, 176}, {0, 0}, kPanel, 30);
+    holder->setRaycastTarget(false);
+    ui->hud.themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
   }
   if (Node* second = boardNode->findDescendant("SecondDock")) {
     Image* holder = image("secondBlockHolderImage", second, {140, 140}, {0, 0}, kPanel, 26);
     holder->setRaycastTarget(false);
-    ui->themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
-  }
-  // The board's provisional score and game-over lines give way to the HUD.
-  for (const char* name : {"ScoreText", "GameOverText"}) {
-    if (Node* n = root.findDescendant(name)) {
-      n->setActive(false);
-      n->setName(std::string("Board") + name);
-    }
+    ui->hud.themedImages.emplace_back(holder, static_cast<int>(Sprite_Type::Block_Holder));
   }
 }
 

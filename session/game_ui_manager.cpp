@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "board/leafs_animation_controller.h"
+#include "core/app_manager.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
@@ -15,6 +16,7 @@
 #include "platform/image_codec.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/services/services.h"
@@ -36,17 +38,8 @@ namespace {
 
 std::shared_ptr<UserProfile> profile() { return Globals::userProfile; }
 
-// "{0:n0}": the whole number with thousands separators.
-std::string groupedNumber(int value) {
-  std::string digits = AbbreviationUtility::GroupDigits(std::to_string(std::abs(static_cast<long long>(value))));
-  return value < 0 ? "-" + digits : digits;
-}
-
 // Halves to even, as the game rounds its seconds.
 int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-constexpr float kMenuParkedX = -3500;
-const Vec3 kBlockPanelParked{-7500, 0, 0};
 
 }  // namespace
 
@@ -63,14 +56,14 @@ GameUIManager* GameUIManager::instance() { return s_instance && s_instance->isAl
 void GameUIManager::awake() {
   updatePowerUpCosts(1);
   s_instance = this;
-  disableFaded(btnPowerUpDestroy ? btnPowerUpDestroy->node() : nullptr, btnPowerUpDestroyCvsGrp);
-  disableFaded(btnPowerUpSwap ? btnPowerUpSwap->node() : nullptr, btnPowerUpSwapCvsGrp);
-  disableFaded(videoAdBtn ? videoAdBtn->node() : nullptr, videoAdBtnCvsGrp);
+  hud.disableFaded(hud.node(hud.btnPowerUpDestroy), hud.btnPowerUpDestroyCvsGrp);
+  hud.disableFaded(hud.node(hud.btnPowerUpSwap), hud.btnPowerUpSwapCvsGrp);
+  hud.disableFaded(hud.node(hud.videoAdBtn), hud.videoAdBtnCvsGrp);
   ThemeManager::LoadTheme();
 }
 
 void GameUIManager::start() {
-  if (CrownImg) CrownImg->setActive(false);
+  if (hud.CrownImg) hud.CrownImg->setActive(false);
   Input::setDragThreshold(static_cast<float>(roundHalfEven(Screen::canvasScale() * 30)));
   initUserProgress();
   if (static_cast<int>(tutorialState()) >= static_cast<int>(TutorialState::Phase1Finished) && !anyScreenOpen()) {
@@ -122,14 +115,8 @@ void GameUIManager::onApplicationPause(bool paused) {
 
 void GameUIManager::subscribeEvents() {
   if (!listeners_.empty()) return;
-  Handle<GameUIManager> self(this);
   auto on = [&](EvtType type, void (GameUIManager::*fn)()) {
-    listeners_.emplace_back(type, EventBusManager::subscribe(
-                                      type,
-                                      [self, fn] {
-                                        if (GameUIManager* m = self.get()) (m->*fn)();
-                                      },
-                                      lifeToken()));
+    listeners_.emplace_back(type, EventBusManager::subscribe(type, guarded(this, fn), lifeToken()));
   };
   on(EvtType::VideoAdLoaded, &GameUIManager::onVideoAdloaded);
   on(EvtType::VideoAdExpired, &GameUIManager::onVideoAdloaded);
@@ -145,7 +132,7 @@ void GameUIManager::unsubscribeEvents() {
 // ---- HUD texts -------------------------------------------------------------------------------
 
 void GameUIManager::initialization(bool) {
-  disableFaded(videoAdBtn ? videoAdBtn->node() : nullptr, videoAdBtnCvsGrp);
+  hud.disableFaded(hud.node(hud.videoAdBtn), hud.videoAdBtnCvsGrp);
   initUserProgress();
   initPowerUpButtons();
   checkAndShowFreeNotiOnBtns();
@@ -159,31 +146,15 @@ void GameUIManager::initUserProgress() {
     return;
   }
   userScore = AbbreviationUtility::ParseScore(p->score);
-  if (coinText) coinText->setText(groupedNumber(p->stars));
-  if (scoreText) scoreText->setText(AbbreviationUtility::AbbreviateScore(p->score, 9));
-  if (crownText) crownText->setText(AbbreviationUtility::AbbreviateScore(p->maxScore, 9));
+  hud.showProgress(*p);
 }
 
 void GameUIManager::updateUserCoins() {
-  if (auto p = profile(); p && coinText) coinText->setText(groupedNumber(p->stars));
+  if (auto p = profile()) hud.showCoins(p->stars);
 }
 
 void GameUIManager::applyTheme() {
-  Color text = ThemeManager::CurrentTheme().textColor.toColor();
-  for (Text* t : {crownText, coinText, scoreText}) {
-    if (t) t->setColor(text);
-  }
-  for (Text* t : btnTextList) {
-    if (t) t->setColor(text);
-  }
-  for (auto& [image, kind] : themedImages) {
-    if (!image) continue;
-    const std::string& sprite = ThemeManager::getSprite(static_cast<Sprite_Type>(kind));
-    if (!sprite.empty() && Files::assetPath("sprites/" + sprite + ".png")) {
-      image->setSprite(sprite);
-      image->setColor(Color{1, 1, 1, image->color().a});
-    }
-  }
+  hud.applyTheme();
   if (leafsAnim) leafsAnim->checkAndRunLeafAnim();
 }
 
@@ -191,10 +162,6 @@ int GameUIManager::mergeAnimIndex() const { return ThemeManager::CurrentTheme().
 
 void GameUIManager::pushInfoDialog(const std::string& title, const std::string& text) {
   push(ScreenType::InfoDialog, InfoData{title, text, false, 4, {}}, {});
-}
-
-void GameUIManager::showScore(const mpz_class& score, int digits) {
-  if (scoreText) scoreText->setText(AbbreviationUtility::AbbreviateScore(score, digits));
 }
 
 // ---- Score and autosave ----------------------------------------------------------------------
@@ -206,37 +173,31 @@ void GameUIManager::updateUserProgress(const mpz_class& scoreAdded) {
     return;
   }
   userScore = AbbreviationUtility::ParseScore(p->score);
-  finalScore = userScore + scoreAdded;
-  p->score = AbbreviationUtility::ScoreBigIntToString(finalScore);
-  if (finalScore > AbbreviationUtility::ParseScore(p->maxScore)) {
-    p->maxScore = AbbreviationUtility::ScoreBigIntToString(finalScore);
-    if (crownText) crownText->setText(AbbreviationUtility::AbbreviateScore(finalScore, 6));
-    if (CrownImg) CrownImg->setActive(true);
-  }
-  if (scoreAdded > maxIncreamnetLoop) {
-    scoreIncreament = scoreAdded / 5;
+  const GameScoreKeeper::Gain gain = GameScoreKeeper::add(*p, scoreAdded);
+  finalScore = gain.total;
+  if (gain.newBest) hud.showNewBest(finalScore);
+  if (gain.countUp) {
+    scoreIncreament = gain.step;
     if (!isCountUpRunning) {
       isCountUpRunning = true;
       if (Routines::start(*this, scoreCountUp()) == 0) {
         isCountUpRunning = false;
-        showScore(finalScore, 6);
+        hud.showScore(finalScore, 6);
       }
     }
   } else {
-    showScore(finalScore, 9);
+    hud.showScore(finalScore, 9);
   }
   checkDoSaveGameAndProfile();
 }
 
-// Steps never pass the total they count to.
 Routine GameUIManager::scoreCountUp() {
   for (;;) {
-    userScore += scoreIncreament;
-    if (userScore > finalScore) userScore = finalScore;
-    showScore(userScore, 6);
+    userScore = GameScoreKeeper::countUpStep(userScore, scoreIncreament, finalScore);
+    hud.showScore(userScore, 6);
     if (userScore + scoreIncreament >= finalScore) {
       userScore = finalScore;
-      showScore(userScore, 6);
+      hud.showScore(userScore, 6);
       isCountUpRunning = false;
       co_return;
     }
@@ -245,14 +206,15 @@ Routine GameUIManager::scoreCountUp() {
 }
 
 void GameUIManager::checkDoSaveGameAndProfile() {
-  ++profileUpdateLocalCounter;
-  ++profileUpdateServerCounter;
-  if (profileUpdateLocalCounter > 50) {
-    profileUpdateLocalCounter = 0;
-    savePlayerProgress(false);
-  } else if (profileUpdateServerCounter > 600) {
-    profileUpdateServerCounter = 0;
-    savePlayerProgress(true);
+  switch (scores.onScoreChange()) {
+    case GameScoreKeeper::Save::Local:
+      savePlayerProgress(false);
+      break;
+    case GameScoreKeeper::Save::Server:
+      savePlayerProgress(true);
+      break;
+    case GameScoreKeeper::Save::None:
+      break;
   }
 }
 
@@ -270,89 +232,53 @@ void GameUIManager::updatePowerUpCosts(int maxExp) {
   powerupDestroyCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpHammer);
   powerupSwapCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpSwap);
   powerupUndoCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpUndo);
-  if (PowerUpDestroyCostText) PowerUpDestroyCostText->setText(std::to_string(powerupDestroyCost));
-  if (PowerUpSwapCostText) PowerUpSwapCostText->setText(std::to_string(powerupSwapCost));
-  if (PowerUpUndoCostText) PowerUpUndoCostText->setText(std::to_string(powerupUndoCost));
-}
-
-void GameUIManager::enableFaded(Node* node, CanvasGroup* group, float seconds) {
-  if (!node) return;
-  if (group) {
-    TweenManager::cancel(group);
-    group->setAlpha(0);
-  }
-  node->setActive(true);
-  if (group) tween::alpha(group, 1, seconds);
-}
-
-void GameUIManager::disableFaded(Node* node, CanvasGroup* group) {
-  if (group) {
-    TweenManager::cancel(group);
-    group->setAlpha(0);
-  }
-  if (node) node->setActive(false);
+  hud.showPowerUpPrices(powerupDestroyCost, powerupSwapCost, powerupUndoCost);
 }
 
 void GameUIManager::initPowerUpButtons() {
-  enableFaded(btnPowerUpDestroy ? btnPowerUpDestroy->node() : nullptr, btnPowerUpDestroyCvsGrp, 0.5f);
-  Node* swap = btnPowerUpSwap ? btnPowerUpSwap->node() : nullptr;
+  hud.enableFaded(hud.node(hud.btnPowerUpDestroy), hud.btnPowerUpDestroyCvsGrp, 0.5f);
+  Node* swap = hud.node(hud.btnPowerUpSwap);
   if (!Globals::isSwapFeatureActive) {
-    disableFaded(swap, btnPowerUpSwapCvsGrp);
+    hud.disableFaded(swap, hud.btnPowerUpSwapCvsGrp);
     return;
   }
   DateTime now = DateTime::now();
   DateTime installed = DateTime::readPref("installDt", now);
   double waitSeconds = installed.addMinutes(Globals::openSwapXMinsAfterInstall).secondsSince(now);
   if (waitSeconds <= 0) {
-    enableFaded(swap, btnPowerUpSwapCvsGrp, 0.5f);
+    hud.enableFaded(swap, hud.btnPowerUpSwapCvsGrp, 0.5f);
     return;
   }
-  disableFaded(swap, btnPowerUpSwapCvsGrp);
-  Handle<GameUIManager> self(this);
-  TweenManager::delayedCall(this, static_cast<float>(waitSeconds), [self] {
-    if (GameUIManager* m = self.get()) {
-      m->enableFaded(m->btnPowerUpSwap ? m->btnPowerUpSwap->node() : nullptr, m->btnPowerUpSwapCvsGrp, 1.f);
-    }
-  });
+  hud.disableFaded(swap, hud.btnPowerUpSwapCvsGrp);
+  TweenManager::delayedCall(this, static_cast<float>(waitSeconds), guarded(this, [](GameUIManager& m) {
+                              m.hud.enableFaded(m.hud.node(m.hud.btnPowerUpSwap), m.hud.btnPowerUpSwapCvsGrp, 1.f);
+                            }));
 }
 
-void GameUIManager::onBtnPowerUpDestroy() {
+void GameUIManager::onBtnPowerUpDestroy() { pressPowerUp(SessionServices::PowerUpHammer, powerupDestroyCost); }
+
+void GameUIManager::onBtnPowerUpSwap() { pressPowerUp(SessionServices::PowerUpSwap, powerupSwapCost); }
+
+void GameUIManager::onBtnPowerUpUndo() { pressPowerUp(SessionServices::PowerUpUndo, powerupUndoCost); }
+
+void GameUIManager::pressPowerUp(int type, int cost) {
   savePlayerProgress(false);
   auto p = profile();
-  if (!p || p->stars < powerupDestroyCost) {
+  if (!p || p->stars < cost) {
     SoundController::playClickEffects();
     showShop();
     return;
   }
   SoundController::playPowerupClickSfx();
-  services_->onPowerUpClick(board(), SessionServices::PowerUpHammer);
+  pressedCost_[type] = cost;
+  services_->onPowerUpClick(board(), type);
 }
 
-void GameUIManager::onBtnPowerUpSwap() {
-  savePlayerProgress(false);
-  auto p = profile();
-  if (!p || p->stars < powerupSwapCost) {
-    SoundController::playClickEffects();
-    showShop();
-    return;
-  }
-  SoundController::playPowerupClickSfx();
-  services_->onPowerUpClick(board(), SessionServices::PowerUpSwap);
-}
-
-void GameUIManager::onBtnPowerUpUndo() {
-  savePlayerProgress(false);
-  auto p = profile();
-  if (!p || p->stars < powerupUndoCost) {
-    SoundController::playClickEffects();
-    showShop();
-    return;
-  }
-  SoundController::playPowerupClickSfx();
-  services_->onPowerUpClick(board(), SessionServices::PowerUpUndo);
-}
-
-void GameUIManager::chargePowerUp(int cost, int type) {
+void GameUIManager::chargePowerUp(int type, int currentCost) {
+  // A rise of the best exponent between the press and the use does not change the price.
+  auto pressed = pressedCost_.find(type);
+  const int cost = pressed != pressedCost_.end() ? pressed->second : currentCost;
+  if (pressed != pressedCost_.end()) pressedCost_.erase(pressed);
   if (!services_->PowerUpUsed(cost, type, false)) {
     log::error("The power-up " + std::to_string(type) + " was applied but its price " + std::to_string(cost) +
                " could not be charged");
@@ -360,49 +286,30 @@ void GameUIManager::chargePowerUp(int cost, int type) {
   initUserProgress();
 }
 
-void GameUIManager::onPowerUpDestroyAvailed() { chargePowerUp(powerupDestroyCost, SessionServices::PowerUpHammer); }
+void GameUIManager::onPowerUpDestroyAvailed() { chargePowerUp(SessionServices::PowerUpHammer, powerupDestroyCost); }
 
-void GameUIManager::onPowerUpSwapAvailed() { chargePowerUp(powerupSwapCost, SessionServices::PowerUpSwap); }
+void GameUIManager::onPowerUpSwapAvailed() { chargePowerUp(SessionServices::PowerUpSwap, powerupSwapCost); }
 
-void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(powerupUndoCost, SessionServices::PowerUpUndo); }
+void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(SessionServices::PowerUpUndo, powerupUndoCost); }
 
 // ---- Video button and shop badge ---------------------------------------------------------------
 
-void GameUIManager::updateVideoRewardText() {
-  if (!videoAdRewardText) return;
-  auto hints = services_->rewardHints(SessionServices::RewardVideo);
-  videoAdRewardText->setText(hints ? "+" + std::to_string(*hints) : "+100");
-}
+void GameUIManager::updateVideoRewardText() { hud.showVideoReward(services_->rewardHints(SessionServices::RewardVideo)); }
 
 void GameUIManager::onVideoAdloaded() {
-  bool available = services_->isVideoAvailable();
-  if (videoAdsBtnNoti) videoAdsBtnNoti->setActive(available);
-  Node* button = videoAdBtn ? videoAdBtn->node() : nullptr;
-  if (!services_->doShowRVInGame() || !available) {
-    disableFaded(button, videoAdBtnCvsGrp);
-  } else if (button && !button->activeSelf()) {
-    enableFaded(button, videoAdBtnCvsGrp, 0.5f);
-  }
+  const bool available = services_->isVideoAvailable();
+  hud.showVideoButton(services_->doShowRVInGame() && available, available);
 }
 
 void GameUIManager::checkAndShowFreeNotiOnBtns() {
   onVideoAdloaded();
-  if (!shopBtnNoti) return;
-  if (services_->doShowFreeOnShop()) {
-    if (shopBtnNotiText) shopBtnNotiText->setText("FREE");
-    shopBtnNoti->setActive(services_->isVideoAvailable());
-  } else {
-    shopBtnNoti->setActive(false);
-  }
+  hud.showShopBadge(services_->doShowFreeOnShop() && services_->isVideoAvailable());
 }
 
 void GameUIManager::onBtnVideoAdClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self](bool reward) {
-    if (GameUIManager* m = self.get()) m->onVideoAdPop(reward);
-  };
+  auto pop = guarded(this, &GameUIManager::onVideoAdPop);
   push(ScreenType::VideoAd, VideoAdData{pop, "GameScreen"}, [pop] { pop(false); });
 }
 
@@ -414,13 +321,10 @@ void GameUIManager::onVideoAdPop(bool isGiveReward) {
   }
   auto msg = services_->giveReward(SessionServices::RewardVideo);
   if (!msg) return;
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) {
-      m->onScreenPop();
-      m->resumeCurrentBlock();
-    }
-  };
+  std::function<void()> pop = guarded(this, [](GameUIManager& m) {
+    m.onScreenPop();
+    m.resumeCurrentBlock();
+  });
   push(ScreenType::InfoDialog, InfoData{"REWARD", *msg, false, 4, pop}, pop);
 }
 
@@ -458,10 +362,7 @@ void GameUIManager::onScreenPop() {
 
 void GameUIManager::showShop() {
   bottomStripBtnClickConfig();
-  Handle<GameUIManager> self(this);
-  auto pop = [self] {
-    if (GameUIManager* m = self.get()) m->onScreenPop();
-  };
+  auto pop = guarded(this, &GameUIManager::onScreenPop);
   push(ScreenType::ShopManager, ShopData{pop, false}, pop);
 }
 
@@ -501,50 +402,14 @@ void GameUIManager::closeDropDownMenu() {
   isMenuOpen = false;
 }
 
-void GameUIManager::showDropDownMenu() {
-  if (menuPanel) TweenManager::cancel(menuPanel, true);
-  if (gameBlockPanel) TweenManager::cancel(gameBlockPanel->node());
-  for (Image* i : dropMenuImages) i->setColor(i->color().withAlpha(0));
-  if (menuPanel) menuPanel->setLocalPosition(openPos);
-  if (gameBlockPanel) {
-    gameBlockPanel->setColor(gameBlockPanel->color().withAlpha(0));
-    gameBlockPanel->node()->setLocalPosition(Vec3{0, 0, 0});
-    tween::alpha(gameBlockPanel, 0.5f, menuShowTime);
-  }
-  auto images = dropMenuImages;
-  TweenManager::value(menuPanel, 0, 1, menuShowTime, [images](float a) {
-    for (Image* i : images) i->setColor(i->color().withAlpha(a));
-  });
-}
+void GameUIManager::showDropDownMenu() { hud.showDropDownMenu(); }
 
-void GameUIManager::hideDropDownMenu() {
-  if (menuPanel) TweenManager::cancel(menuPanel);
-  if (gameBlockPanel) TweenManager::cancel(gameBlockPanel->node());
-  if (gameBlockPanel) tween::alpha(gameBlockPanel, 0, menuHideTime);
-  auto images = dropMenuImages;
-  Handle<GameUIManager> self(this);
-  TweenManager::value(menuPanel, 1, 0, menuHideTime,
-                      [images](float a) {
-                        for (Image* i : images) i->setColor(i->color().withAlpha(a));
-                      })
-      .onComplete([self] {
-        GameUIManager* m = self.get();
-        if (!m) return;
-        if (m->menuPanel) m->menuPanel->setLocalPosition(Vec3{kMenuParkedX, m->node()->localPosition().y, 0});
-        if (m->gameBlockPanel) m->gameBlockPanel->node()->setLocalPosition(kBlockPanelParked);
-      });
-}
+void GameUIManager::hideDropDownMenu() { hud.hideDropDownMenu(node()->localPosition().y); }
 
 void GameUIManager::onBtnShareClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
-  if (btnShare) {
-    btnShare->setInteractable(false);
-    Handle<Button> button(btnShare);
-    TweenManager::delayedCall(this, 2.f, [button] {
-      if (Button* b = button.get()) b->setInteractable(true);
-    });
-  }
+  hud.holdShareButton();
   const std::filesystem::path file = Files::dataDir() / "shareImage.jpg";
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
@@ -558,20 +423,9 @@ void GameUIManager::onBtnShareClick() {
 }
 
 void GameUIManager::onStartScreenTap() {
-  if (!startScreen) return;
+  if (!hud.startScreen) return;
   SoundController::playGameOpenSfx();
-  if (StartScreenText) {
-    TweenManager::cancel(StartScreenText->node());
-    StartScreenText->setColor(StartScreenText->color().withAlpha(1));
-    tween::alpha(StartScreenText, 0, 0.33f);
-    tween::scale(StartScreenText->node(), 4.f, 0.33f);
-  }
-  Handle<Node> panel(startScreen);
-  auto* group = startScreen->getComponent<CanvasGroup>();
-  if (!group) group = startScreen->addComponent<CanvasGroup>();
-  tween::alpha(group, 0, 0.33f).onComplete([panel] {
-    if (Node* n = panel.get()) n->setActive(false);
-  });
+  hud.hideStartScreen();
 }
 
 int GameUIManager::roundedPlayTime() { return roundHalfEven(services_->playTime(board())); }
@@ -579,5 +433,11 @@ int GameUIManager::roundedPlayTime() { return roundHalfEven(services_->playTime(
 void GameUIManager::playBlockMergeSfx() { SoundController::playBlockMergeSfx(); }
 
 void GameUIManager::resetMergeSoundIndex() { SoundController::resetMergeSoundIndex(); }
+
+void GameUIManager::logAnalyticsEvent(const std::string& name, bool attribution) {
+  AppManager::instance().logAnalyticsEvents(name, attribution);
+}
+
+bool GameUIManager::isFeatureAvailable(int featureType) { return AppManager::instance().isFeatureAvailable(featureType); }
 
 }  // namespace tf

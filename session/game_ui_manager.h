@@ -1,13 +1,14 @@
 #pragma once
-// The controller of the game screen: the HUD (score with its count-up, best score and crown,
-// diamonds, power-up buttons and prices, video and shop buttons, drop-down menu, share, start
-// panel), the autosave counters, and the routing of the board's events and the bottom
-// buttons into screens. It is the board's hooks: the board reports to it and waits for the
-// close callbacks of the screens it opens.
+// The controller of the game screen. It is the board's hooks: the board reports to it and
+// waits for the close callbacks of the screens it opens. It decides; what it decides is shown
+// by the HUD (GameHud, game_ui_manager_hud.h), the score arithmetic and the autosave cadence
+// are GameScoreKeeper's (game_ui_manager_score.h), and the routing of the board's events and
+// the bottom buttons into screens is in game_event_routing.cpp.
 #include <gmpxx.h>
 
 #include <any>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "platform/image_codec.h"
 #include "platform/math.h"
 #include "platform/routine.h"
+#include "session/game_ui_manager_hud.h"
+#include "session/game_ui_manager_score.h"
 #include "session/session_services.h"
 #include "ui/screen_type.h"
 
@@ -47,7 +50,7 @@ class GameUIManager : public Component, public BoardHooks {
   // The controller of the current game scene, or null.
   static GameUIManager* instance();
 
-  // The services the controller calls (the local ones unless a test installs others).
+  // The services the controller calls (the game's own unless a test installs others).
   void setServices(SessionServices* services) { services_ = services; }
   SessionServices& services() { return *services_; }
   // The board the controller plays with (the scene's board when not set).
@@ -61,55 +64,25 @@ class GameUIManager : public Component, public BoardHooks {
   mpz_class userScore = 0;
   mpz_class finalScore = 0;
   mpz_class scoreIncreament = 0;
-  mpz_class maxIncreamnetLoop = 5;
   float scoreIncreamentTime = 0.066668f;
   bool isCountUpRunning = false;
-  int profileUpdateLocalCounter = 0;
-  int profileUpdateServerCounter = 0;
+  // The score arithmetic and the autosave counters.
+  GameScoreKeeper scores;
   double adBreakTimeCounter = 0;
   bool isPaused = false;
   bool doShowAdbreak = false;
   bool gameCompleted = false;
-  Vec3 openPos{-109, 240, 0};
   bool isMenuOpen = true;
-  float menuShowTime = 0.3f;
-  float menuHideTime = 0.1f;
   std::optional<MilestoneDef> milestoneObj;
   std::optional<SessionPopUp> popUpObj;
   std::string userFBid;
 
-  // --- Scene references (set by the scene builder) ---
-  Text* scoreText = nullptr;
-  Text* crownText = nullptr;
-  Text* coinText = nullptr;
-  Image* coinImage = nullptr;
-  Node* CrownImg = nullptr;
-  Text* PowerUpDestroyCostText = nullptr;
-  Text* PowerUpSwapCostText = nullptr;
-  Text* PowerUpUndoCostText = nullptr;
-  Button* btnPowerUpDestroy = nullptr;
-  Button* btnPowerUpSwap = nullptr;
-  Button* videoAdBtn = nullptr;
-  Button* btnShare = nullptr;
-  CanvasGroup* btnPowerUpDestroyCvsGrp = nullptr;
-  CanvasGroup* btnPowerUpSwapCvsGrp = nullptr;
-  CanvasGroup* videoAdBtnCvsGrp = nullptr;
-  Node* shopBtnNoti = nullptr;
-  Text* shopBtnNotiText = nullptr;
-  Node* videoAdsBtnNoti = nullptr;
-  Text* videoAdRewardText = nullptr;
-  Node* menuPanel = nullptr;
-  Image* gameBlockPanel = nullptr;
-  std::vector<Image*> dropMenuImages;
-  Node* startScreen = nullptr;
-  Text* StartScreenText = nullptr;
-  std::vector<Text*> btnTextList;
+  // --- The HUD and the board's feedback (set by the scene builder) ---
+  GameHud hud{*this};
   PixelImage share2DTexture;
   GoodJobAnim* goodJobAnim = nullptr;                // the combo caption
   LeafsAnimationController* leafsAnim = nullptr;     // theme 705's leaves
   Node* lastMergedBlock = nullptr;  // stands where the last merged block is, for the caption
-  // Themed images, by the sprite kind each one shows.
-  std::vector<std::pair<Image*, int>> themedImages;
 
   // --- HUD ---
   void initialization(bool isStartScreenShow);
@@ -181,6 +154,8 @@ class GameUIManager : public Component, public BoardHooks {
   void onNewGameStart(GameCoreRules& board) override;
   void playBlockMergeSfx() override;
   void resetMergeSoundIndex() override;
+  void logAnalyticsEvent(const std::string& name, bool attribution) override;
+  bool isFeatureAvailable(int featureType) override;
 
   // --- Engine ---
   void awake() override;
@@ -199,22 +174,28 @@ class GameUIManager : public Component, public BoardHooks {
   void pauseCurrentBlock();
   void resumeCurrentBlock();
   Routine scoreCountUp();
-  void showScore(const mpz_class& score, int digits);
-  void enableFaded(Node* node, CanvasGroup* group, float seconds);
-  void disableFaded(Node* node, CanvasGroup* group);
   void showDropDownMenu();
   void hideDropDownMenu();
   void subscribeEvents();
   void unsubscribeEvents();
-  void chargePowerUp(int cost, int type);
+  // Opens the board's power-up at the price of the press, or the shop when it is not affordable.
+  void pressPowerUp(int type, int cost);
+  // Charges the price the power-up had when its button was pressed.
+  void chargePowerUp(int type, int currentCost);
   int roundedPlayTime();
 
   static inline GameUIManager* s_instance = nullptr;
-  LocalSessionServices localServices_;
-  SessionServices* services_ = &localServices_;
+  GameSessionServices gameServices_;
+  SessionServices* services_ = &gameServices_;
   GameCoreRules* board_ = nullptr;
   std::vector<std::pair<EvtType, EventBusManager::ListenerId>> listeners_;
   bool reloadWhenStackEmpty_ = false;
+  // The price of each power-up at its last press, by type.
+  std::map<int, int> pressedCost_;
+  // The exponent-window dialog: which one is open, and whether its pause has been applied.
+  int windowDialog_ = 0;
+  bool windowDialogOpen_ = false;
+  bool windowPaused_ = false;
 };
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace tf {
 
@@ -18,53 +19,53 @@ void storeProfile(bool upload) {
 
 }  // namespace
 
-int LocalSessionServices::getPowerUpCost(int maxExp, int powerUpType) {
+int GameSessionServices::getPowerUpCost(int maxExp, int powerUpType) {
   return AppManager::instance().getPowerUpCost(maxExp, powerUpType);
 }
 
-bool LocalSessionServices::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
+bool GameSessionServices::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
   return AppManager::instance().PowerUpUsed(cost, powerUpType, atGameEnd);
 }
 
-std::optional<MilestoneDef> LocalSessionServices::getMileStoneDef(int exp) {
+std::optional<MilestoneDef> GameSessionServices::getMileStoneDef(int exp) {
   return AppManager::instance().getMileStoneDef(exp);
 }
 
-bool LocalSessionServices::MileStoneOffered(const MilestoneDef& msd, bool isAvailed) {
+bool GameSessionServices::MileStoneOffered(const MilestoneDef& msd, bool isAvailed) {
   return AppManager::instance().MileStoneOffered(msd, isAvailed);
 }
 
-void LocalSessionServices::NewBlockUnlocked(int newExp) { AppManager::instance().NewBlockUnlocked(newExp); }
+void GameSessionServices::NewBlockUnlocked(int newExp) { AppManager::instance().NewBlockUnlocked(newExp); }
 
-std::optional<int> LocalSessionServices::rewardHints(int type) {
+std::optional<int> GameSessionServices::rewardHints(int type) {
   auto reward = AppManager::instance().getReward(type);
   return reward ? std::optional<int>(reward->hints) : std::nullopt;
 }
 
-std::optional<std::string> LocalSessionServices::giveReward(int type) {
+std::optional<std::string> GameSessionServices::giveReward(int type) {
   auto reward = AppManager::instance().giveReward(type);
   return reward ? std::optional<std::string>(reward->msg) : std::nullopt;
 }
 
-bool LocalSessionServices::isNewDailyRewardAvailable(bool forPopup) {
+bool GameSessionServices::isNewDailyRewardAvailable(bool forPopup) {
   return AppManager::instance().isNewDailyRewardAvailable(forPopup);
 }
 
-bool LocalSessionServices::doShowDRFromBG() { return AppManager::instance().doShowDRFromBG(); }
+bool GameSessionServices::doShowDRFromBG() { return AppManager::instance().doShowDRFromBG(); }
 
-bool LocalSessionServices::doShowRVInGame() { return false; }
+bool GameSessionServices::doShowRVInGame() { return false; }
 
-bool LocalSessionServices::doShowFreeOnShop() { return false; }
+bool GameSessionServices::doShowFreeOnShop() { return false; }
 
-bool LocalSessionServices::isVideoAvailable() { return false; }
+bool GameSessionServices::isVideoAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 
-std::optional<SessionPopUp> LocalSessionServices::getPopUp() { return std::nullopt; }
+std::optional<SessionPopUp> GameSessionServices::getPopUp() { return std::nullopt; }
 
-bool LocalSessionServices::isDeveloper() { return AppManager::instance().isDeveloper(); }
+bool GameSessionServices::isDeveloper() { return AppManager::instance().isDeveloper(); }
 
-std::string LocalSessionServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
+std::string GameSessionServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
 
-void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) {
+void GameSessionServices::saveGame(GameCoreRules*, bool onServer) {
   if (GameCore* core = GameCore::Instance()) {
     core->saveGame(onServer);
   } else {
@@ -72,13 +73,30 @@ void LocalSessionServices::saveGame(GameCoreRules*, bool onServer) {
   }
 }
 
-double LocalSessionServices::playTime(GameCoreRules*) {
+double GameSessionServices::playTime(GameCoreRules*) {
   GameCore* core = GameCore::Instance();
   return core ? core->time : 0;
 }
 
-void LocalSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
+void GameSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
   log::info("The board has no power-up " + std::to_string(powerUpType) + " yet");
 }
+
+void GameFlowServices::showInterstitial(const std::string& placement) {
+  auto& show = AppManager::instance().startupHooks.showInterstitial;
+  if (show) {
+    show(placement);
+  } else {
+    log::info("Interstitial asked at " + placement + ": the ad rules are not installed");
+  }
+}
+
+bool GameFlowServices::isVideoAdAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
+
+void GameFlowServices::currentScene(const std::string& name) { AppManager::instance().currentScene(name); }
+
+void GameFlowServices::loadScene(const std::string& name) { World::loadScene(name); }
+
+std::string GameFlowServices::deviceModel() { return Device::facts(Files::dataDir()).deviceModel; }
 
 }  // namespace tf

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data/records.h"
+#include "session/game_flow_screens.h"
 
 namespace tf {
 
@@ -55,8 +56,9 @@ class SessionServices {
   virtual void onPowerUpClick(GameCoreRules* board, int powerUpType) = 0;
 };
 
-// The services as far as the game has them: the profile, the database and the settings.
-class LocalSessionServices : public SessionServices {
+// The game's services: the player economy and offers of AppManager, the ad service's answer
+// on videos, the board's saved game.
+class GameSessionServices : public SessionServices {
  public:
   int getPowerUpCost(int maxExp, int powerUpType) override;
   bool PowerUpUsed(int cost, int powerUpType, bool atGameEnd) override;
@@ -76,6 +78,17 @@ class LocalSessionServices : public SessionServices {
   void saveGame(GameCoreRules* board, bool onServer) override;
   double playTime(GameCoreRules* board) override;
   void onPowerUpClick(GameCoreRules* board, int powerUpType) override;
+};
+
+// The outside calls of the game-flow screens, answered by the game: interstitials through
+// the ad rules' hook, videos from the ad service, the scene tag through AppManager.
+class GameFlowServices : public GameFlowHooks {
+ public:
+  void showInterstitial(const std::string& placement) override;
+  bool isVideoAdAvailable() override;
+  void currentScene(const std::string& name) override;
+  void loadScene(const std::string& name) override;
+  std::string deviceModel() override;
 };
 
 }  // namespace tf

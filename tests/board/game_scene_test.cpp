@@ -22,9 +22,19 @@ Vec2 cellOnCanvas(Harness& h, int row, int lane) {
   return h.get("Lanes").localToWorld(BoardLayout::cellCentre(row, lane));
 }
 
+// Adds up the score the board reports.
+struct ScoreRecorder : BoardHooks {
+  mpz_class score = 0;
+  void updateUserProgress(const mpz_class& added) override { score += added; }
+};
+
 TEST(GameSceneTest, PressAndReleaseOverALanePlacesTheCurrentBlock) {
+  ScoreRecorder recorder;  // outlives the scene
   Harness h;
-  h.loadScene("Game", buildScene, 1);
+  h.loadScene("Game", [&recorder](Node& root) {
+    buildScene(root);
+    root.findDescendant("GameBoard")->getComponent<GameCore>()->setHooks(&recorder);
+  }, 1);
   h.step(30);
   GameCore* core = GameCore::Instance();
   ASSERT_NE(core, nullptr);
@@ -49,12 +59,12 @@ TEST(GameSceneTest, PressAndReleaseOverALanePlacesTheCurrentBlock) {
   });
   EXPECT_TRUE(found);
 
-  // Two equal blocks merge and the score line counts it.
+  // Two equal blocks merge and the board reports their score.
   h.press(lane0);
   h.release(lane0);
   h.stepSeconds(1.5);
   EXPECT_EQ(core->rules()->cellExp(0, 0), 2);
-  EXPECT_EQ(h.text("ScoreText"), "4");
+  EXPECT_EQ(recorder.score, 4);
 }
 
 TEST(GameSceneTest, TallScreensScaleTheBoard) {

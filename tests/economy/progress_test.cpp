@@ -163,18 +163,24 @@ TEST_F(EconomyTest, AttributionBaseSetHoldsTheProfileFieldsAsText) {
     p.ints = 6;
     p.rv = 8;
   });
-  const std::map<std::string, std::string> expected = {
+  // In the order the parameters are made.
+  const std::vector<std::pair<std::string, std::string>> expected = {
       {"lvl", "7"},      {"cih", "321"},  {"abTest", "groupB"}, {"abTestId", "t-9"}, {"adRev", "1.25"},
       {"drCount", "4"},  {"hammer", "2"}, {"installVersion", "10203"}, {"ints", "6"}, {"isAddFree", "100"},
       {"maxExp", "15"},  {"rv", "8"},     {"swap", "3"},        {"undo", "5"},
   };
-  EXPECT_EQ(app->createAFEvent(), expected);
+  const auto made = app->createAFEvent();
+  const std::vector<std::pair<std::string, std::string>> inOrder(made.begin(), made.end());
+  EXPECT_EQ(inOrder, expected);
 }
 
 TEST_F(EconomyTest, AttributionBaseSetWithoutProfileIsEmptyAndLogged) {
   Globals::userProfile.reset();
+  std::vector<int> statuses;
+  app->statusCallBack = [&statuses](int status) { statuses.push_back(status); };
   EXPECT_TRUE(app->createAFEvent().empty());
   EXPECT_TRUE(loggedError("Exception in logAnalyticsEvents = "));
+  EXPECT_EQ(statuses, std::vector<int>{-100});  // the pending start-up callback hears of it
 }
 
 TEST_F(EconomyTest, OperationsWithoutProfileChangeNothingAndAreLogged) {

@@ -321,5 +321,17 @@ TEST_F(ServerActions, UploadSendsThePictureAsPng) {
   EXPECT_EQ(server.requests("upload").size(), 1u);
 }
 
+// The server writes its clock as its other dates, with a "T" between date and time.
+TEST_F(ServerActions, TheClockRowWithATakesTheDownload) {
+  setRows({});
+  server.script("GetConfigs", ActionScript::envelope(json::parse(R"([
+      {"type": -1, "status": 1, "tag1": "2027-01-01T12:34:56"}, {"type": 700}
+  ])")));
+  auto r = call(Constants::GetConfigs, ordered_json::object());
+  EXPECT_EQ(r.statuses, std::vector<int>{100});
+  EXPECT_TRUE(storedRow(700));
+  EXPECT_EQ(Globals::ServerDateTime, Clock::wallNow() + std::chrono::seconds(34 * 60 + 56));
+}
+
 }  // namespace
 }  // namespace tf

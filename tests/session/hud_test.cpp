@@ -122,14 +122,14 @@ TEST_F(HudTest, AutosaveCounterTable) {
 TEST_F(HudTest, AnUploadFallingOnALocalSaveMovesOneUpdateOn) {
   load();
   services.saves.clear();
-  ui->profileUpdateServerCounter = 550;
+  ui->scores.serverCounter = 550;
   for (int i = 0; i < 50; ++i) ui->updateUserProgress(1);
   EXPECT_TRUE(services.saves.empty());
   ui->updateUserProgress(1);  // local 51, server 601: the local save wins
   EXPECT_EQ(services.saves, std::vector<bool>{false});
   ui->updateUserProgress(1);  // server 602: the upload
   EXPECT_EQ(services.saves, (std::vector<bool>{false, true}));
-  EXPECT_EQ(ui->profileUpdateServerCounter, 0);
+  EXPECT_EQ(ui->scores.serverCounter, 0);
 }
 
 TEST_F(HudTest, PricesFollowTheMaximumExponent) {

@@ -302,6 +302,11 @@ TEST_F(Geolocation, StartUpAsksOnlyWhileTheCountryIsUnknownAndOnline) {
 }
 
 TEST_F(Startup, SessionRecordsRoundHalvesToEven) {
+  // Before the first session has started there is nothing to close (the first start-up).
+  Clock::advance(5);
+  app->syncUserSession();
+  EXPECT_EQ(Globals::userSession.eDt, Clock::WallTime{});
+  EXPECT_EQ(Globals::userSession.sDt, Clock::WallTime{});
   for (double seconds : {2.5, 3.5, 2.4, 2.6}) {
     SCOPED_TRACE(seconds);
     app->userSessionStarts();
