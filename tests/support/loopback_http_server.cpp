@@ -1,5 +1,7 @@
 #include "support/loopback_http_server.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -110,6 +112,21 @@ LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Ser
       return;
     }
     res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+      res.set_header(name, value);
+    }
+    if (reply.mode == LoopbackReply::Mode::Chunked) {
+      auto body = std::make_shared<std::string>(reply.body);
+      res.set_chunked_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
+        if (offset < body->size()) {
+          sink.write(body->data() + offset, std::min<size_t>(64 * 1024, body->size() - offset));
+        } else {
+          sink.done();
+        }
+        return true;
+      });
+      return;
+    }
     if (reply.mode == LoopbackReply::Mode::CutShort) {
       // Announce the whole length, send the first half, then drop the connection.
       auto body = std::make_shared<std::string>(reply.body);
