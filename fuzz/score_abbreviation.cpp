@@ -1,5 +1,6 @@
 // Score texts from outside (the server, the leaderboard) and block values: parsing gives a
-// score whose stored form parses back to it, and every abbreviation stays short.
+// score whose stored form parses back to it, and the abbreviation of any score the game can
+// store stays short.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tf::fuzz::broken("a stored score does not read back: " + stored);
   }
   const std::string shortText = AbbreviationUtility::AbbreviateScore(text, digits);
-  if (shortText.size() > 64 + text.size() / 3) {
+  // Past the last suffix (1000^107) nothing shortens a score; the stored form (128 digits) never gets there.
+  const bool storable = score.get_str().size() <= AbbreviationUtility::storedScoreDigits;
+  if (storable && shortText.size() > 64) {
     tf::fuzz::broken("an abbreviation longer than its score: " + shortText);
   }
   (void)AbbreviationUtility::AbbreviateScore(score, digits);

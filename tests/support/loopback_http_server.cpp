@@ -1,13 +1,12 @@
 #include "support/loopback_http_server.h"
 
-#include <algorithm>
-
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
