@@ -39,9 +39,10 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 run_one() {
   local t="$1" work="$build/findings/$1"
   mkdir -p "$work/corpus"
+  local rc=0
+  # New inputs go to the working corpus; the committed seeds are only read.
   (cd "$work" && "$build/fuzz/tf_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -print_final_stats=1 "$work/corpus" "$root/fuzz/corpus/$t" >"$work/log.txt" 2>&1)
-  local rc=$?
+     -print_final_stats=1 "$work/corpus" "$root/fuzz/corpus/$t" >"$work/log.txt" 2>&1) || rc=$?
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | grep -o '[0-9]*$' || echo "?")
   if [ $rc -eq 0 ]; then
