@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace fs = std::filesystem;
 
@@ -153,6 +155,58 @@ bool Files::writeFileAtomic(const fs::path& target, std::string_view bytes) {
     ::close(dirFd);
   }
   return true;
+}
+
+std::optional<std::string> Files::readFile(const fs::path& file, size_t maxBytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char chunk[16384];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    if (bytes.size() > maxBytes) {
+      return std::nullopt;
+    }
+  }
+  return in.bad() ? std::nullopt : std::optional<std::string>(std::move(bytes));
+}
+
+std::optional<fs::path> Files::moveAside(const fs::path& file, std::initializer_list<const char*> suffixes) {
+  std::error_code ec;
+  const std::time_t now = std::chrono::system_clock::to_time_t(Clock::wallNow());
+  std::tm parts{};
+  char stamp[16] = "undated";
+  if (localtime_r(&now, &parts)) {
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d", &parts);
+  }
+  fs::path base;
+  for (int n = 0;; ++n) {
+    base = file;
+    base += std::string(".broken-") + stamp + (n ? "-" + std::to_string(n) : "");
+    if (!fs::exists(base, ec)) {
+      break;
+    }
+  }
+  bool moved = true;
+  for (const char* suffix : suffixes) {
+    fs::path from = file;
+    from += suffix;
+    if (fs::exists(from, ec)) {
+      fs::path to = base;
+      to += suffix;
+      fs::rename(from, to, ec);
+      if (ec) {
+        log::error("Cannot move " + from.string() + " aside: " + ec.message());
+        moved = moved && *suffix != '\0';
+      }
+    }
+  }
+  if (!moved) {
+    return std::nullopt;
+  }
+  return base;
 }
 
 }  // namespace tf

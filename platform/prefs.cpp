@@ -4,9 +4,10 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <filesystem>
 
 #include "platform/files.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace tf {
@@ -20,19 +21,28 @@ std::string g_path;
 void Prefs::open(const std::string& filePath) {
   g_path = filePath;
   g_store = nlohmann::json::object();
-  std::ifstream in(filePath, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::exists(filePath, ec)) {
     log::info("No preferences file yet at " + filePath);
     return;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  auto text = Files::readFile(filePath);
+  if (!text || !readText(*text)) {
+    // The next save replaces the file: keep the player's copy first.
+    auto aside = Files::moveAside(filePath);
+    log::error("Preferences file " + filePath + " is unreadable; starting with empty preferences" +
+               (aside ? " (kept as " + aside->filename().string() + ")" : ""));
+  }
+}
+
+bool Prefs::readText(std::string_view text) {
+  nlohmann::json parsed = parseJsonBounded(text);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    log::error("Preferences file " + filePath + " is unreadable; starting with empty preferences");
-    return;
+    g_store = nlohmann::json::object();
+    return false;
   }
   g_store = std::move(parsed);
+  return true;
 }
 
 void Prefs::openInMemory() {

@@ -2,14 +2,18 @@
 // The engine's key-value preferences (int, float, text) kept in one JSON file in the
 // data folder and written atomically on save. Until open() is called the store is in memory.
 #include <string>
+#include <string_view>
 
 namespace tf {
 
 class Prefs {
  public:
-  // Loads the file; a missing, truncated or garbage file gives an empty store (an unreadable
-  // one is logged as an error) and the next save replaces it.
+  // Loads the file; a missing, truncated or garbage file gives an empty store. An unreadable
+  // one is logged as an error and moved aside before the next save writes a new one.
   static void open(const std::string& filePath);
+  // Replaces the store with the preferences in a file's text; false (and an empty store) when
+  // the text is unreadable. Does not change where save() writes.
+  static bool readText(std::string_view text);
   // An empty store that save() never writes anywhere (tests).
   static void openInMemory();
 

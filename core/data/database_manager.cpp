@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/utils/date_time.h"
 #include "core/utils/utillites.h"
+#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -31,29 +32,9 @@ void logError(const std::string& what, const sql::MaybeError& e) {
 
 // Moves a broken database (and any journal beside it) aside under one new name; never deletes.
 void moveAside(const fs::path& path) {
-  std::error_code ec;
-  const std::string stamp = DateTime::now().toString().substr(0, 10);
-  fs::path base;
-  for (int n = 0;; ++n) {
-    base = path;
-    base += ".broken-" + stamp + (n ? "-" + std::to_string(n) : "");
-    if (!fs::exists(base, ec)) {
-      break;
-    }
+  if (auto aside = Files::moveAside(path, {"", "-journal", "-wal", "-shm"})) {
+    log::error("Unusable database moved aside to " + aside->string());
   }
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    fs::path from = path;
-    from += suffix;
-    if (fs::exists(from, ec)) {
-      fs::path to = base;
-      to += suffix;
-      fs::rename(from, to, ec);
-      if (ec) {
-        log::error("Cannot move " + from.string() + " aside: " + ec.message());
-      }
-    }
-  }
-  log::error("Unusable database moved aside to " + base.string());
 }
 
 // Writes the shipped database to path unless it exists.
@@ -133,6 +114,7 @@ bool DatabaseManager::open() {
     return false;
   }
   CreateTables();
+  repairProfile();
   pristine_ = openChecked(*pristinePath, false);
   if (!pristine_) {
     log::error("The pristine database cannot be opened; no upgrade this run");
@@ -152,6 +134,39 @@ void DatabaseManager::CreateTables() {
     e = c;
   }
   logError("ERROR : BaseDbManager, createTables() =", e);
+}
+
+// The game keeps one profile row under a non-empty userId. More rows, or a row without a key
+// (which every save would copy into a new row), are damage: the newest row is kept, under the
+// newest key there is, or a new one when no row has a key.
+void DatabaseManager::repairProfile() {
+  const std::string table = q("UserProfile");
+  const std::string key = q("userId");
+  auto stmt = db_->prepare("SELECT count(*), sum(ifnull(" + key + ", '') = ''), (SELECT " + key + " FROM " +
+                               table + " WHERE ifnull(" + key + ", '') <> '' ORDER BY rowid DESC LIMIT 1) FROM " +
+                               table,
+                           nullptr);
+  if (!stmt || !stmt->step()) {
+    return;
+  }
+  const int64_t rows = stmt->getInt(0);
+  const int64_t unkeyed = stmt->isNull(1) ? 0 : stmt->getInt(1);
+  const std::string newestKey = stmt->isNull(2) ? Device::newUuid() : stmt->getText(2);
+  stmt.reset();
+  if (rows <= 1 && unkeyed == 0) {
+    return;
+  }
+  sql::Transaction tx(*db_);
+  sql::MaybeError e = tx.beginError();
+  e || (e = db_->exec("DELETE FROM " + table + " WHERE rowid <> (SELECT max(rowid) FROM " + table + ")")) ||
+      (e = db_->exec("UPDATE " + table + " SET " + key + " = ?", {newestKey})) || (e = tx.commit());
+  if (e) {
+    tx.rollback();
+    log::error("The damaged profile table could not be repaired: " + e->message);
+    return;
+  }
+  log::error("The profile table held " + std::to_string(rows) + " rows, " + std::to_string(unkeyed) +
+             " without a userId; repaired to the newest row");
 }
 
 void DatabaseManager::UpgradeDB() {
@@ -300,7 +315,7 @@ void DatabaseManager::CopyConfigs() {
 }
 
 std::shared_ptr<UserProfile> DatabaseManager::GetUserProfile() {
-  auto row = records::first<UserProfile>(*db_, "SELECT * FROM " + q("UserProfile") + " LIMIT 1");
+  auto row = records::first<UserProfile>(*db_, "SELECT * FROM " + q("UserProfile") + " ORDER BY rowid DESC LIMIT 1");
   return row ? std::make_shared<UserProfile>(std::move(*row)) : nullptr;
 }
 
@@ -315,11 +330,19 @@ bool DatabaseManager::writeProfile(UserProfile& userProfile, bool replaceAll) {
     row.lastDRAvailedDT = Constants::DefaultDateTime;
   }
   row.fbAccessToken.reset();  // an access token is never stored
+  if (row.userId.empty()) {
+    auto stored = replaceAll ? nullptr : GetUserProfile();
+    row.userId = stored && !stored->userId.empty() ? stored->userId : Device::newUuid();
+    log::error(std::string("A profile without a userId was saved under ") + (stored ? "the stored key" : "a new key"));
+  }
 
   sql::Transaction tx(*db_);
   sql::MaybeError error = tx.beginError();
-  if (!error && replaceAll) {
-    error = db_->exec("DELETE FROM " + q("UserProfile"));
+  if (!error) {
+    // One profile row: the row written is the row read back.
+    error = replaceAll ? db_->exec("DELETE FROM " + q("UserProfile"))
+                       : db_->exec("DELETE FROM " + q("UserProfile") + " WHERE " + q("userId") + " IS NOT ?",
+                                   {row.userId});
   }
   if (!error) {
     error = records::save(*db_, row);

@@ -66,6 +66,7 @@ class DatabaseManager {
   DatabaseManager() = default;
   bool open();
   void CreateTables();
+  void repairProfile();
   sql::MaybeError AlterTables(int existingVersion);
   void CopyContent();
   void CopyConfigs();

@@ -25,6 +25,9 @@ HttpOptions options(double timeoutSec, bool connectLimit) {
   if (connectLimit) {
     o.connectTimeout = timeoutSec;
   }
+  // The token rule is decided for the address asked; a redirect could lead anywhere.
+  o.followRedirects = false;
+  o.maxReplyBytes = kMaxServerReplyBytes;
   return o;
 }
 
@@ -46,6 +49,11 @@ void ZELKHttpRequest::send(CallBackDelegate callBackMethod, int callBackType,
   } else {
     req->sendForm(APIName, APISubType, data.value_or(""));
   }
+}
+
+void ZELKHttpRequest::receiveReply(CallBackDelegate callBackMethod, int callBackType, const std::string& body) {
+  std::shared_ptr<ZELKHttpRequest> req(new ZELKHttpRequest(std::move(callBackMethod), callBackType));
+  req->handleReply(body);
 }
 
 void ZELKHttpRequest::sendForm(const std::string& area, const std::string& apiSubType,
@@ -103,12 +111,12 @@ void ZELKHttpRequest::finished(const HttpResponse& r) {
     case HttpOutcome::Success:
       handleReply(r.body);
       return;
-    case HttpOutcome::Timeout:
-      break;
     case HttpOutcome::HttpError:
       log::error("Request Finished with Error! " + describe(callBackType) + ": HTTP status " +
                  std::to_string(r.status) + ", " + std::to_string(r.body.size()) + " bytes");
       break;
+    case HttpOutcome::Timeout:
+    case HttpOutcome::TooLarge:
     case HttpOutcome::NoNetwork:
     case HttpOutcome::CutShort:
     case HttpOutcome::Failed:

@@ -16,6 +16,9 @@ namespace tf {
 
 class ZELKHttpRequest;
 
+// The longest game-server reply read; a longer one fails as "reply too large".
+inline constexpr size_t kMaxServerReplyBytes = 4 * 1024 * 1024;
+
 // What a request needs from the rest of the game; AppManager installs it, tests replace parts.
 struct ServerEnvironment {
   HttpClient* client = nullptr;  // the game's shared client when null
@@ -36,6 +39,10 @@ class ZELKHttpRequest : public std::enable_shared_from_this<ZELKHttpRequest> {
   // and data its base file name.
   static void send(CallBackDelegate callBackMethod, int callBackType, const std::string& APIName,
                    const std::string& APISubType, const std::optional<std::string>& data);
+
+  // Runs a reply text through the envelope check and the reply case of the action, then the
+  // callback, as if the server had just sent it (recorded replies, fuzzing).
+  static void receiveReply(CallBackDelegate callBackMethod, int callBackType, const std::string& body);
 
   static void setEnvironment(ServerEnvironment env);
   static ServerEnvironment& environment();

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/constants.h"
+#include "platform/json_text.h"
 
 namespace tf {
 namespace {
@@ -28,7 +29,7 @@ void readIfPresent(const nlohmann::json& obj, const char* key, T& out) {
 }  // namespace
 
 std::optional<ZELKResponse> ZELKResponse::parse(std::string_view text) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
+  auto doc = parseJsonBounded(text);
   if (doc.is_discarded() || !doc.is_object()) {
     return std::nullopt;
   }

@@ -20,6 +20,7 @@ const char* httpOutcomeName(HttpOutcome outcome) {
     case HttpOutcome::Timeout: return "time-out";
     case HttpOutcome::NoNetwork: return "no network";
     case HttpOutcome::CutShort: return "reply cut short";
+    case HttpOutcome::TooLarge: return "reply too large";
     case HttpOutcome::Failed: return "failed";
   }
   return "?";
@@ -46,6 +47,9 @@ struct HttpClient::Transfer {
   std::filesystem::path temp;
   std::FILE* file = nullptr;
   bool fileFailed = false;
+  size_t maxBody = 0;  // 0: no cap
+  size_t received = 0;
+  bool tooLarge = false;
   bool inMulti = false;
   double totalTimeout = 0;
   std::chrono::steady_clock::time_point requestedAt = std::chrono::steady_clock::now();
@@ -72,14 +76,32 @@ namespace {
 
 std::once_flag g_curlInit;
 
+// Counts the bytes against the cap; false (the transfer stops) once the reply passes it.
+bool withinCap(HttpClient::Transfer& t, size_t n) {
+  t.received += n;
+  if (t.maxBody > 0 && t.received > t.maxBody) {
+    t.tooLarge = true;
+    return false;
+  }
+  return true;
+}
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* t = static_cast<HttpClient::Transfer*>(user);
+  size_t n = size * count;
+  if (!withinCap(*t, n)) {
+    return 0;
+  }
+  t->response.body.append(data, n);
+  return n;
 }
 
 size_t writeFile(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<HttpClient::Transfer*>(user);
   size_t n = size * count;
+  if (!withinCap(*t, n)) {
+    return 0;
+  }
   if (std::fwrite(data, 1, n, t->file) != n) {
     t->fileFailed = true;
     return 0;
@@ -188,7 +210,7 @@ std::unique_ptr<HttpClient::Transfer> newTransfer(const std::string& url, const 
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.allowFileUrl ? "http,https,file" : "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -197,8 +219,13 @@ std::unique_ptr<HttpClient::Transfer> newTransfer(const std::string& url, const 
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout * 1000));
   }
   t->totalTimeout = o.totalTimeout;
+  t->maxBody = o.maxReplyBytes;
+  if (o.maxReplyBytes > 0) {
+    // A reply that announces a longer length is refused before its body comes.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxReplyBytes));
+  }
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->response.body);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   return t;
 }
@@ -332,6 +359,12 @@ void HttpClient::finish(Transfer& t, int curlCode) {
   r.outcome = outcomeOf(code, status, isFileUrl(r.url));
   if (code != CURLE_OK) {
     r.error = curl_easy_strerror(code);
+  }
+  if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    r.outcome = HttpOutcome::TooLarge;
+    r.error = "more than " + std::to_string(t.maxBody) + " bytes";
+    r.body.clear();
+    r.body.shrink_to_fit();
   }
   if (t.file) {
     bool closed = std::fclose(t.file) == 0;

@@ -23,6 +23,7 @@ enum class HttpOutcome {
   Timeout,    // connect or total time-out
   NoNetwork,  // no reachable network, refused connection, unknown host
   CutShort,   // the reply ended before its announced length
+  TooLarge,   // the reply passed the request's size cap; the transfer was stopped there
   Failed,     // anything else: a bad address, a local file error, a protocol error
 };
 const char* httpOutcomeName(HttpOutcome outcome);
@@ -30,7 +31,7 @@ const char* httpOutcomeName(HttpOutcome outcome);
 struct HttpResponse {
   HttpOutcome outcome = HttpOutcome::Failed;
   long status = 0;  // the HTTP status when a reply started, else 0
-  std::string body;
+  std::string body;  // empty when the reply was TooLarge
   std::string error;  // what went wrong, for the log (never holds request data)
   std::string url;    // the address as requested
   bool ok() const { return outcome == HttpOutcome::Success; }
@@ -39,6 +40,11 @@ struct HttpResponse {
 struct HttpOptions {
   double connectTimeout = 0;  // seconds; 0 keeps libcurl's default
   double totalTimeout = 0;    // seconds; 0 means no limit
+  // The largest reply body taken; a longer reply is stopped and ends TooLarge. 0: no cap.
+  size_t maxReplyBytes = 4 * 1024 * 1024;
+  // Whether a 3xx reply is followed (up to 5 hops, http and https only). A request that carries
+  // secrets turns this off: the next hop could be any host, over plain http.
+  bool followRedirects = true;
   // Lets the request read a local "file://" address (the game's own picture cache); off by default.
   bool allowFileUrl = false;
   // When set, the request is dropped (and its callback never runs) once the owner is gone.

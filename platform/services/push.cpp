@@ -1,9 +1,10 @@
 #include "platform/services/push.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/device.h"
+#include "platform/files.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -11,8 +12,23 @@ namespace tf {
 namespace {
 
 std::optional<PushNotification> readNotification(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  auto text = Files::readFile(file, kMaxPushFileBytes);
+  return text ? readPushNotification(*text, file.stem().string()) : std::nullopt;
+}
+
+void moveInto(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::rename(file, folder / file.filename(), ec);
+  if (ec) {
+    std::filesystem::remove(file, ec);
+  }
+}
+
+}  // namespace
+
+std::optional<PushNotification> readPushNotification(std::string_view text, const std::string& fallbackId) {
+  nlohmann::json j = parseJsonBounded(text, kMaxPushNesting);
   if (j.is_discarded() || !j.is_object()) {
     return std::nullopt;
   }
@@ -23,7 +39,7 @@ std::optional<PushNotification> readNotification(const std::filesystem::path& fi
   PushNotification n;
   n.id = textOf("id");
   if (n.id.empty()) {
-    n.id = file.stem().string();
+    n.id = fallbackId;
   }
   n.title = textOf("title");
   n.text = textOf("text");
@@ -37,17 +53,6 @@ std::optional<PushNotification> readNotification(const std::filesystem::path& fi
   }
   return n;
 }
-
-void moveInto(const std::filesystem::path& file, const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  std::filesystem::rename(file, folder / file.filename(), ec);
-  if (ec) {
-    std::filesystem::remove(file, ec);
-  }
-}
-
-}  // namespace
 
 LocalPushService::LocalPushService(const std::filesystem::path& dataDir) : dataDir_(dataDir) {}
 

@@ -5,7 +5,9 @@
 // delivered file moves to push/delivered/, an unreadable one to push/rejected/.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/services/kit_support.h"
@@ -18,6 +20,15 @@ struct PushNotification {
   std::string text;
   std::map<std::string, std::string> data;  // the payload, for example "server_message"
 };
+
+// The largest inbox file the stand-in reads; a bigger one is rejected unread.
+inline constexpr size_t kMaxPushFileBytes = 64 * 1024;
+inline constexpr int kMaxPushNesting = 16;
+// A notification from an inbox file's text ("id", "title", "text", "data" object); the id
+// defaults to fallbackId. nullopt for text that is no JSON object, nests too deep or has a
+// "data" that is no object.
+std::optional<PushNotification> readPushNotification(std::string_view text,
+                                                     const std::string& fallbackId);
 
 class PushListener {
  public:

@@ -6,6 +6,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/services/share.h"
 
@@ -27,6 +28,25 @@ std::string newNumericId() {
 
 }  // namespace
 
+std::optional<SocialAccount> readSocialAccount(std::string_view text) {
+  nlohmann::json j = parseJsonBounded(text);
+  if (j.is_discarded() || !j.is_object()) {
+    return std::nullopt;
+  }
+  auto id = j.find("id");
+  auto name = j.find("name");
+  auto loggedIn = j.find("loggedIn");
+  if (id == j.end() || !id->is_string() || (name != j.end() && !name->is_string()) ||
+      (loggedIn != j.end() && !loggedIn->is_boolean())) {
+    return std::nullopt;
+  }
+  SocialAccount a;
+  a.id = id->get<std::string>();
+  a.name = name != j.end() ? name->get<std::string>() : "";
+  a.loggedIn = loggedIn != j.end() && loggedIn->get<bool>();
+  return a;
+}
+
 LocalSocialNetwork::LocalSocialNetwork(const std::filesystem::path& dataDir, std::shared_ptr<NamePrompt> prompt)
     : dataDir_(dataDir), prompt_(prompt ? std::move(prompt) : std::make_shared<HeadlessNamePrompt>()) {
   load();
@@ -45,15 +65,17 @@ void LocalSocialNetwork::load() {
   if (!std::filesystem::exists(file, ec)) {
     return;
   }
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.value("id", nlohmann::json()).is_string()) {
-    log::error("Social: social/account.json is unreadable; starting logged out");
+  auto text = Files::readFile(file);
+  auto account = text ? readSocialAccount(*text) : std::nullopt;
+  if (!account) {
+    auto aside = Files::moveAside(file);
+    log::error("Social: social/account.json is unreadable; starting logged out" +
+               (aside ? " (kept as " + aside->filename().string() + ")" : std::string()));
     return;
   }
-  id_ = j["id"].get<std::string>();
-  name_ = j.value("name", "");
-  loggedIn_ = j.value("loggedIn", false) && !name_.empty();
+  id_ = account->id;
+  name_ = account->name;
+  loggedIn_ = account->loggedIn && !name_.empty();
   if (loggedIn_) {
     token_ = Device::newUuid();
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/services/kit_support.h"
@@ -65,6 +66,16 @@ class HeadlessNamePrompt : public NamePrompt {
  public:
   void askName(Callback<std::optional<std::string>> done) override { done.later(std::string("Player")); }
 };
+
+// The local account file's content: an id, and a display name when the player logged in.
+struct SocialAccount {
+  std::string id;
+  std::string name;
+  bool loggedIn = false;
+};
+// The account in the text of social/account.json; nullopt when it is no JSON object with a
+// text "id", or when "name" or "loggedIn" is present with another type.
+std::optional<SocialAccount> readSocialAccount(std::string_view text);
 
 class LocalSocialNetwork : public SocialNetwork {
  public:

@@ -65,6 +65,79 @@ TEST_F(DatabaseTest, SaveKeepsLongScoresAndHostileTextAndReplacesTheGlobalProfil
   EXPECT_EQ(dbm().GetUserProfile()->rv, 5);
 }
 
+TEST_F(DatabaseTest, AProfileTableWithoutAKeyOrWithSeveralRowsIsRepairedToOneRowAtOpening) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // "NULL" for a missing key, in insertion order; the last is newest
+    bool keptNewKey;                // the kept row gets a fresh key (no row had one)
+    const char* keptKey;
+  } cases[] = {
+      {"one row with a NULL key", {"NULL"}, true, ""},
+      {"one row with an empty key", {"''"}, true, ""},
+      {"two rows with NULL keys", {"NULL", "NULL"}, true, ""},
+      {"a keyed row and a newer NULL row", {"'k1'", "NULL"}, false, "k1"},
+      {"two keyed rows", {"'k1'", "'k2'"}, false, "k2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DatabaseManager::resetInstance();
+    ASSERT_TRUE(DatabaseManager::instance());
+    DatabaseManager::resetInstance();
+    {
+      auto raw = openFile(playerPath());
+      ASSERT_FALSE(raw->exec("DELETE FROM UserProfile"));
+      int stars = 10;
+      for (const auto& key : c.keys) {
+        ASSERT_FALSE(raw->exec("INSERT INTO UserProfile (userId, firstName, stars) VALUES (" + key +
+                               ", 'Ann', " + std::to_string(stars++) + ")"));
+      }
+    }
+    errors.clear();
+    ASSERT_TRUE(DatabaseManager::instance());
+    EXPECT_TRUE(logged("repaired to the newest row"));
+    auto p = dbm().GetUserProfile();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->stars, 9 + static_cast<int>(c.keys.size())) << "the newest progress is kept";
+    if (c.keptNewKey) {
+      EXPECT_FALSE(p->userId.empty());
+    } else {
+      EXPECT_EQ(p->userId, c.keptKey);
+    }
+    // Progress saved now reads back, run after run.
+    for (int run = 0; run < 3; ++run) {
+      p = dbm().GetUserProfile();
+      p->stars += 100;
+      ASSERT_TRUE(dbm().SaveUserProfile(*p));
+      DatabaseManager::resetInstance();
+      ASSERT_TRUE(DatabaseManager::instance());
+      EXPECT_EQ(dbm().GetUserProfile()->stars, 109 + static_cast<int>(c.keys.size()) + run * 100);
+    }
+    auto raw = openFile(playerPath());
+    auto count = raw->prepare("SELECT count(*) FROM UserProfile", nullptr);
+    ASSERT_TRUE(count && count->step());
+    EXPECT_EQ(count->getInt(0), 1);
+  }
+}
+
+TEST_F(DatabaseTest, SavingAProfileWithoutAKeyKeepsTheStoredRow) {
+  auto p = guest();
+  ASSERT_TRUE(dbm().SaveUserProfile(p));
+  const std::string key = dbm().GetUserProfile()->userId;
+  UserProfile unkeyed = p;
+  unkeyed.userId.clear();
+  unkeyed.stars = 77;
+  ASSERT_TRUE(dbm().SaveUserProfile(unkeyed));
+  EXPECT_EQ(dbm().GetUserProfile()->userId, key);
+  EXPECT_EQ(dbm().GetUserProfile()->stars, 77);
+  UserProfile other = p;
+  other.userId = "someone-else";
+  ASSERT_TRUE(dbm().SaveUserProfile(other));
+  auto count = dbm().database().prepare("SELECT count(*) FROM UserProfile", nullptr);
+  ASSERT_TRUE(count && count->step());
+  EXPECT_EQ(count->getInt(0), 1) << "one profile row, the one written";
+  EXPECT_EQ(dbm().GetUserProfile()->userId, "someone-else");
+}
+
 TEST_F(DatabaseTest, MissingDailyRewardDateResetsTheDailyRewardFields) {
   for (auto dt : {std::optional<std::string>(), std::optional<std::string>("")}) {
     auto p = guest();

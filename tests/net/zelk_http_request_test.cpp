@@ -10,6 +10,7 @@
 #include "core/constants.h"
 #include "platform/log.h"
 #include "support/game_server.h"
+#include "support/loopback_http_server.h"
 
 namespace tf {
 namespace {
@@ -279,9 +280,39 @@ TEST_F(ZELKHttpRequestTest, AServerThatNeverAnswersTimesOut) {
   EXPECT_GE(took, 0.9);
   EXPECT_LT(took, 3.0);
   EXPECT_EQ(replyCases, 0);
-  for (const auto& [level, m] : logged) {
-    EXPECT_NE(level, log::Level::Error) << "a time-out is not an error state: " << m;
-  }
+  EXPECT_TRUE(loggedContains("Request Finished with Error! action 1063: time-out"))
+      << "a time-out is logged like every other failed request";
+}
+
+TEST_F(ZELKHttpRequestTest, ARedirectIsNotFollowedSoTokensStayWithTheAddressAsked) {
+  // The loopback address may carry tokens; the place it points to must never get them.
+  test::LoopbackHttpServer redirector;
+  int hops = 0;
+  redirector.on("/configMgr", [&](const test::LoopbackRequest&) {
+    ++hops;
+    return test::LoopbackReply::redirect(hops == 1 ? 307 : 308, "http://tokens.invalid/configMgr");
+  });
+  base = redirector.url("/");
+  ctx.profile = RequestIdentity{"u", "n", "c", "push-secret"};
+  ctx.social = SocialSession{"fb-secret", "42"};
+  send();
+  send();
+  ASSERT_TRUE(waitForCalls(2));
+  EXPECT_EQ(calls, (std::vector<int>{-100, -100}));
+  EXPECT_EQ(redirector.requests().size(), 2u);
+  EXPECT_TRUE(loggedContains("HTTP status 307"));
+  EXPECT_TRUE(loggedContains("HTTP status 308"));
+  EXPECT_FALSE(loggedContains("no network")) << "nothing went on to the other host";
+  EXPECT_EQ(replyCases, 0);
+}
+
+TEST_F(ZELKHttpRequestTest, AReplyPastTheCapFailsAsTooLarge) {
+  server.script("GetConfigs", ActionScript::envelope(std::string(kMaxServerReplyBytes, 'x')));
+  send();
+  ASSERT_TRUE(waitForCalls(1, 20));
+  EXPECT_EQ(calls, std::vector<int>{-100});
+  EXPECT_EQ(replyCases, 0);
+  EXPECT_TRUE(loggedContains("action 1063: reply too large"));
 }
 
 TEST_F(ZELKHttpRequestTest, AnAcceptedReplyRunsTheReplyCaseThenCallsBackWithItsResult) {

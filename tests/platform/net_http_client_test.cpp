@@ -108,6 +108,54 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWithinTheLimit) {
   EXPECT_LT(took, 1.6);
 }
 
+TEST_F(HttpClientTest, AReplyPastTheCapIsStoppedAndToldApart) {
+  const std::string big(300 * 1024, 'x');
+  server.on("/sized", [&](const LoopbackRequest&) { return LoopbackReply::ok(big); });
+  server.on("/chunked", [&](const LoopbackRequest&) { return LoopbackReply::chunked(big); });
+  server.on("/small", [](const LoopbackRequest&) { return LoopbackReply::chunked("fits"); });
+  struct Case {
+    const char* path;
+    size_t cap;
+    HttpOutcome outcome;
+    size_t bodySize;
+  } cases[] = {
+      {"/sized", 1000, HttpOutcome::TooLarge, 0},    // refused on the announced length
+      {"/chunked", 1000, HttpOutcome::TooLarge, 0},  // stopped while it streams
+      {"/small", 1000, HttpOutcome::Success, 4},
+      {"/sized", 0, HttpOutcome::Success, big.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap));
+    std::optional<HttpResponse> got;
+    HttpOptions o;
+    o.maxReplyBytes = c.cap;
+    client.get(server.url(c.path), o, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+    EXPECT_EQ(got->outcome, c.outcome) << httpOutcomeName(got->outcome);
+    EXPECT_EQ(got->body.size(), c.bodySize);
+  }
+  EXPECT_STREQ(httpOutcomeName(HttpOutcome::TooLarge), "reply too large");
+}
+
+TEST_F(HttpClientTest, ARedirectIsFollowedOnlyWhenAllowed) {
+  server.on("/moved", [this](const LoopbackRequest&) { return LoopbackReply::redirect(307, server.url("/here")); });
+  server.on("/here", [](const LoopbackRequest&) { return LoopbackReply::ok("arrived"); });
+  for (bool follow : {true, false}) {
+    SCOPED_TRACE(follow ? "followed" : "not followed");
+    std::optional<HttpResponse> got;
+    HttpOptions o;
+    o.followRedirects = follow;
+    client.postForm(server.url("/moved"), {{"a", "1"}}, o, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+    EXPECT_EQ(got->outcome, follow ? HttpOutcome::Success : HttpOutcome::HttpError);
+    EXPECT_EQ(got->status, follow ? 200 : 307);
+  }
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[1].path, "/here");
+  EXPECT_EQ(reqs[2].path, "/moved");
+}
+
 TEST_F(HttpClientTest, NoNetworkFailsAtOnceWithoutSending) {
   server.on("/x", [](const LoopbackRequest&) { return LoopbackReply::ok("x"); });
   client.setReachability(Reachability::fixed(false));

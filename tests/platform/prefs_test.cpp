@@ -115,6 +115,32 @@ TEST_F(PrefsTest, UnreadableFileGivesEmptyStoreOneErrorAndIsReplacedBySave) {
   }
 }
 
+TEST_F(PrefsTest, UnreadableFileIsMovedAsideBeforeItIsReplaced) {
+  const std::string bytes = "{\"Coins\": 20, \"Name\": \"ab";
+  writeRaw(bytes);
+  Prefs::open(path);
+  Prefs::setInt("Coins", 1);
+  Prefs::save();
+  std::vector<std::filesystem::path> aside;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    if (e.path().filename().string().rfind("prefs.json.broken-", 0) == 0) {
+      aside.push_back(e.path());
+    }
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  std::ifstream in(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "the player's copy is kept";
+  writeRaw("[[[[");
+  Prefs::open(path);
+  Prefs::open(path);
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    kept += e.path().filename().string().rfind("prefs.json.broken-", 0) == 0;
+  }
+  EXPECT_EQ(kept, 2) << "a second unreadable file does not overwrite the first copy";
+  EXPECT_FALSE(Prefs::readText(std::string(100, '[') + std::string(100, ']'))) << "nested too deep";
+}
+
 TEST_F(PrefsTest, MissingFileIsAnEmptyStoreWithoutError) {
   Prefs::open(path);
   EXPECT_FALSE(Prefs::hasKey("Coins"));

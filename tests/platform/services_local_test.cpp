@@ -322,6 +322,69 @@ TEST_F(LocalKitTest, PushDeliversFilesDroppedIntoTheInbox) {
   for (auto& [lv, m] : logged) EXPECT_EQ(m.find(l.tokens[0]), std::string::npos) << "token logged: " << m;
 }
 
+TEST_F(LocalKitTest, PushRejectsOversizedOrDeeplyNestedInboxFiles) {
+  struct Listener : PushListener {
+    std::vector<std::string> ids;
+    void onRegistrationId(const std::string&, const std::string&) override {}
+    void onNotificationsReceived(const std::vector<PushNotification>&) override {}
+    void onNotificationClicked(const PushNotification& n) override { ids.push_back(n.id); }
+  } l;
+  LocalPushService push(data.path());
+  push.init(&l);
+  drainAll();
+  const std::string deep = std::string(kMaxPushNesting, '[') + std::string(kMaxPushNesting, ']');
+  std::ofstream(push.inbox() / "big.json") << R"({"id":"big","pad":")" << std::string(kMaxPushFileBytes, 'x') << R"("})";
+  std::ofstream(push.inbox() / "deep.json") << R"({"id":"deep","data":{"k":)" << deep << "}}";
+  std::ofstream(push.inbox() / "ok.json") << R"({"id":"ok","data":{"k":[[1]]}})";
+  run(1.1, &push);
+  EXPECT_EQ(l.ids, std::vector<std::string>{"ok"});
+  EXPECT_TRUE(std::filesystem::exists(data.path() / "push" / "rejected" / "big.json"));
+  EXPECT_TRUE(std::filesystem::exists(data.path() / "push" / "rejected" / "deep.json"));
+
+  EXPECT_FALSE(readPushNotification(R"({"data":{"k":)" + deep + "}}", "f"));
+  auto shallow = readPushNotification(R"({"data":{"k":[{"a":"["}]}})", "f");
+  ASSERT_TRUE(shallow) << "brackets inside texts do not count";
+  EXPECT_EQ(shallow->id, "f");
+  EXPECT_EQ(shallow->data.at("k"), R"([{"a":"["}])");
+}
+
+TEST_F(LocalKitTest, SocialAccountFileWithWrongMemberTypesStartsLoggedOutAndIsKeptAside) {
+  const std::vector<std::string> cases = {
+      R"({"id":"a","name":5,"loggedIn":true})",
+      R"({"id":"a","name":"bob","loggedIn":"yes"})",
+      R"({"id":7,"name":"bob","loggedIn":true})",
+      R"({"id":"a","name":null,"loggedIn":true})",
+      "[1]",
+      "{ broken",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    std::filesystem::remove_all(data.path() / "social");
+    std::filesystem::create_directories(data.path() / "social");
+    std::ofstream(data.path() / "social" / "account.json") << text;
+    logged.clear();
+    std::optional<LocalSocialNetwork> social;
+    ASSERT_NO_THROW(social.emplace(data.path()));
+    EXPECT_FALSE(social->isLoggedIn());
+    EXPECT_TRUE(loggedContains(log::Level::Error, "social/account.json is unreadable"));
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "social" / "account.json"));
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(data.path() / "social")) {
+      kept.push_back(e.path().filename().string());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind("account.json.broken-", 0), 0u) << kept[0];
+    EXPECT_EQ(readAll(data.path() / "social" / kept[0]), text);
+  }
+  auto good = readSocialAccount(R"({"id":"a","name":"bob","loggedIn":true})");
+  ASSERT_TRUE(good);
+  EXPECT_TRUE(good->loggedIn);
+  EXPECT_EQ(good->name, "bob");
+  auto bare = readSocialAccount(R"({"id":"a"})");
+  ASSERT_TRUE(bare) << "a logged-out account has only its id";
+  EXPECT_FALSE(bare->loggedIn);
+}
+
 struct ScriptedPrompt : NamePrompt {
   std::optional<std::string> answer;
   int asked = 0;

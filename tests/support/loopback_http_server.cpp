@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -110,6 +111,21 @@ LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Ser
       return;
     }
     res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+      res.set_header(name, value);
+    }
+    if (reply.mode == LoopbackReply::Mode::Chunked) {
+      auto body = std::make_shared<std::string>(reply.body);
+      res.set_chunked_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
+        if (offset < body->size()) {
+          sink.write(body->data() + offset, std::min<size_t>(64 * 1024, body->size() - offset));
+        } else {
+          sink.done();
+        }
+        return true;
+      });
+      return;
+    }
     if (reply.mode == LoopbackReply::Mode::CutShort) {
       // Announce the whole length, send the first half, then drop the connection.
       auto body = std::make_shared<std::string>(reply.body);

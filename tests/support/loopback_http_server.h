@@ -30,15 +30,22 @@ struct LoopbackRequest {
 };
 
 struct LoopbackReply {
-  enum class Mode { Normal, NeverAnswer, CutShort };
+  enum class Mode { Normal, NeverAnswer, CutShort, Chunked };
   int status = 200;
   std::string body;
   std::string contentType = "text/plain";
   Mode mode = Mode::Normal;
+  std::vector<std::pair<std::string, std::string>> headers{};
   static LoopbackReply ok(std::string body) { return {200, std::move(body)}; }
   static LoopbackReply never() { return {0, {}, {}, Mode::NeverAnswer}; }
   // Announces the whole body's length but sends only its first half, then closes.
   static LoopbackReply cutShort(std::string body) { return {200, std::move(body), "text/plain", Mode::CutShort}; }
+  // Sent in chunks with no announced length.
+  static LoopbackReply chunked(std::string body) { return {200, std::move(body), "text/plain", Mode::Chunked}; }
+  // A redirect to the address (307 and 308 repeat a POST with its body).
+  static LoopbackReply redirect(int status, std::string location) {
+    return {status, {}, "text/plain", Mode::Normal, {{"Location", std::move(location)}}};
+  }
 };
 
 class LoopbackHttpServer {

@@ -1,12 +1,29 @@
 #include "ui/theme/theme.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
 
 namespace tf {
 namespace {
 
+// A number of any kind clamped to 0..255 (a NaN-free double, so no cast can overflow).
 uint8_t channel(const nlohmann::json& j, const char* key) {
-  return static_cast<uint8_t>(std::clamp(j.at(key).get<int>(), 0, 255));
+  return static_cast<uint8_t>(std::clamp(j.at(key).get<double>(), 0.0, 255.0));
+}
+
+// An int member; a number outside the int range is refused like a member of the wrong kind.
+int intMember(const nlohmann::json& j, const char* key) {
+  const nlohmann::json& v = j.at(key);
+  const bool outside = v.is_number_float()      ? !(v.get<double>() >= INT_MIN && v.get<double>() <= INT_MAX)
+                       : v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                       : v.is_number_integer()  ? v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX
+                                                : false;
+  if (outside) {
+    throw nlohmann::json::type_error::create(302, std::string(key) + " is outside the int range", &v);
+  }
+  return v.get<int>();
 }
 
 }  // namespace
@@ -16,9 +33,9 @@ void from_json(const nlohmann::json& j, Color32& c) {
 }
 
 void from_json(const nlohmann::json& j, BlockTheme& t) {
-  t.bgSpriteId = j.at("bgSpriteId").get<int>();
-  t.overlay1SpriteId = j.at("overlay1SpriteId").get<int>();
-  t.overlay2SpriteId = j.at("overlay2SpriteId").get<int>();
+  t.bgSpriteId = intMember(j, "bgSpriteId");
+  t.overlay1SpriteId = intMember(j, "overlay1SpriteId");
+  t.overlay2SpriteId = intMember(j, "overlay2SpriteId");
   t.bgColor = j.at("bgColor").get<Color32>();
   t.overlay1Color = j.at("overlay1Color").get<Color32>();
   t.overlay2Color = j.at("overlay2Color").get<Color32>();
@@ -26,9 +43,9 @@ void from_json(const nlohmann::json& j, BlockTheme& t) {
 }
 
 void from_json(const nlohmann::json& j, Theme& t) {
-  t.themeId = j.at("themeId").get<int>();
+  t.themeId = intMember(j, "themeId");
   t.themeName = j.at("themeName").get<std::string>();
-  t.mergeAnimIndex = j.at("mergeAnimIndex").get<int>();
+  t.mergeAnimIndex = intMember(j, "mergeAnimIndex");
   t.laneBgColor = j.at("laneBgColor").get<Color32>();
   t.laneHighlightAlpha = j.at("laneHighlightAlpha").get<float>();
   t.outlineColor = j.at("outlineColor").get<Color32>();

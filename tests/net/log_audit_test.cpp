@@ -1,0 +1,125 @@
+// After a headless session of the real game against a loopback game server, no log or
+// JSON-lines file under the data folder holds a secret. Secrets are collected from where the
+// session had them: the keys it was given, and every token field the server received.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/run_game.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/services/services.h"
+#include "support/game_server.h"
+#include "support/temp_dir.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An environment variable set for one scope and put back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The files a support request would collect: logs and JSON-lines reports.
+std::vector<fs::path> logFiles(const fs::path& dataDir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::recursive_directory_iterator(dataDir)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".log" || ext == ".jsonl" || ext == ".ndjson")) out.push_back(e.path());
+  }
+  return out;
+}
+
+struct Secret {
+  std::string what;
+  std::string value;
+};
+
+TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithAServerRoundTrip) {
+  test::TempDir data;
+  test::TempDir config;
+  test::GameServer server;
+  fs::create_directories(config.path() / "tallyfold");
+  std::ofstream(config.path() / "tallyfold" / "settings.json")
+      << R"({"gameServerUrl": ")" << server.baseUrl() << R"(", "imageUploadUrl": ")" << server.uploadUrl() << R"("})";
+  // The player logged in to the social network on an earlier run, so the session has an access token.
+  fs::create_directories(data.path() / "social");
+  std::ofstream(data.path() / "social" / "account.json")
+      << R"({"id": "1234567890123456", "name": "Ann Lee", "loggedIn": true})";
+
+  std::vector<Secret> secrets = {{"ad app key", "ad-key-5f1c9e77a2"}, {"attribution key", "attr-key-9b3d04e6c1"}};
+  std::optional<AccessToken> accessToken;
+  int code = 0;
+  {
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
+    ScopedEnv adKey("TF_AD_APP_KEY", secrets[0].value);
+    ScopedEnv attributionKey("TF_ATTRIBUTION_DEV_KEY", secrets[1].value);
+    log::setMinLevel(log::Level::Debug);
+    code = runGame({"--headless", "--data-dir", data.path().string(), "--frames", "240"},
+                   [&] { accessToken = Services::social().currentAccessToken(); });
+    log::setMinLevel(log::Level::Info);
+    log::setErrorFile("");
+    Files::setDataDir("");
+    Files::setAssetsDir("");
+  }
+  ASSERT_EQ(code, 0);
+  const auto requests = server.requests();
+  ASSERT_FALSE(requests.empty()) << "the session made a round trip to the game server";
+
+  if (accessToken) secrets.push_back({"access token", accessToken->token});
+  std::set<std::string> sent;
+  for (const auto& r : requests) {
+    for (const char* field : {"fbAccessToken", "pushDeviceToken"}) {
+      const std::string v = r.field(field);
+      if (v.size() >= 8 && v != "null" && sent.insert(v).second) secrets.push_back({field, v});
+    }
+  }
+  if (fs::exists(data.path() / "push" / "token")) {
+    secrets.push_back({"push token", readAll(data.path() / "push" / "token")});
+  }
+
+  const auto files = logFiles(data.path());
+  EXPECT_FALSE(files.empty()) << "the session wrote reports to audit";
+  for (const auto& file : files) {
+    const std::string text = readAll(file);
+    for (const auto& s : secrets) {
+      ASSERT_GE(s.value.size(), 8u) << s.what;
+      EXPECT_EQ(text.find(s.value), std::string::npos) << s.what << " found in " << file;
+    }
+  }
+  std::string audited;
+  for (const auto& s : secrets) audited += s.what + "; ";
+  RecordProperty("secrets", audited);
+  std::printf("audited %zu files for: %s\n", files.size(), audited.c_str());
+}
+
+}  // namespace
+}  // namespace tf
