@@ -16,6 +16,7 @@
 #include "platform/ui_text.h"
 #include "session/game_hud_scene.h"
 #include "ui/screens_manager.h"
+#include "ui/standard_dialogs.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
@@ -86,8 +87,7 @@ bool pushConsentScreen(std::function<void()> accept) {
   if (!screens) {
     return false;
   }
-  screens->pushScreen(ScreenType::GDPRScreen, std::any(std::move(accept)));
-  return screens->screenObject(ScreenType::GDPRScreen) != nullptr;
+  return screens->pushScreen(ScreenType::GDPRScreen, std::any(std::move(accept)));
 }
 
 void buildSplash(Node& root) {
@@ -100,7 +100,7 @@ void buildSplash(Node& root) {
   Text* message = label("UpdateMessage", panel, {820, 300}, {0, 40}, "", 44, kInk, "DejaVuSans");
   Button* update = button("UpdateButton", panel, {460, 140}, {0, -250}, "Update", kOrange);
 
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>();
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings());
   auto* splash = Node::create("SplashScript", &root)->addComponent<SplashScript>();
   splash->ForcedUpdatePanel = panel;
   splash->updateMessage = message;
@@ -117,6 +117,7 @@ void buildHome(Node& root) {
     UiPlatform::click();
     World::loadScene("Game");
   });
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings());
 }
 
 }  // namespace
