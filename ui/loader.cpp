@@ -1,13 +1,12 @@
 #include "ui/loader.h"
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/tween.h"
 #include "platform/tween_node.h"
-#include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "ui/dialog_layout.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 
@@ -20,15 +19,8 @@ constexpr float kLowAlpha = 0.2f;
 
 }  // namespace
 
-void Loader::applyTheme() {
-  UiTheme::applySprite(screenBG.get(), UiSprite::GameBG);
-  UiTheme::applySprite(closeBtnImage.get(), UiSprite::Btn_Close);
-  UiTheme::applySprite(topbanner.get(), UiSprite::TopBanner);
-  for (auto& t : texts) UiTheme::applyText(t.get());
-}
-
 void Loader::Init(const std::any& data) {
-  applyTheme();
+  view_.applyTheme();
   const auto* record = std::any_cast<LoaderData>(&data);
   if (!record) {
     log::error(kWrongRecordMessage);
@@ -110,34 +102,26 @@ void Loader::CleanUp() {
 }
 
 ScreenPrefab Loader::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "Loader");
-    Image* bg = layout::image(root, "BG", {0, 0}, {1080, 1920}, UiSprite::GameBG);
-    Image* banner = layout::image(root, "TopBanner", {0, 850}, {1080, 220}, UiSprite::TopBanner);
-    Text* title = layout::text(banner->node(), "Title", {0, 0}, {760, 160}, 64, true, "LOADING");
-    auto close =
-        layout::button(banner->node(), "CloseBtn", {445, 0}, {110, 110}, UiSprite::Btn_Close, "\u2715", 56);
-    Node* spinner = Node::create("Spinner", root);
-    spinner->setSize({520, 160});
-    std::vector<Handle<Image>> dots;
-    for (int i = 0; i < 4; ++i) {
-      dots.emplace_back(layout::plain(spinner, "Dot" + std::to_string(i + 1), {-195.f + 130.f * i, 0},
-                                      {96, 96}, UiTheme::textColor(), 48));
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("loader", parent);
+    if (!view) return nullptr;
+    auto* loader = view.root()->addComponent<Loader>();
+    loader->view_ = view;
+    loader->titleText = view.text("Title");
+    loader->spinner = view.node("Spinner");
+    loader->screenBG = view.image("BG");
+    loader->closeBtnImage = view.image("CloseBtn");
+    loader->topbanner = view.image("TopBanner");
+    loader->texts = {loader->titleText, view.text("TopBanner/CloseBtn/Text")};
+    // The dots take the theme's text colour as the loader is made.
+    for (const char* name : {"Dot1", "Dot2", "Dot3", "Dot4"}) {
+      if (Image* dot = view.image(name)) {
+        dot->setColor(UiTheme::textColor());
+        loader->ScreenLoaderDots.emplace_back(dot);
+      }
     }
-
-    auto* loader = root->addComponent<Loader>();
-    loader->titleText = title;
-    loader->spinner = spinner;
-    loader->screenBG = bg;
-    loader->closeBtnImage = close.image;
-    loader->topbanner = banner;
-    loader->texts = {title, close.caption};
-    loader->ScreenLoaderDots = std::move(dots);
-    Handle<Loader> self(loader);
-    close.button->onClick([self] {
-      if (self) self->OnBtnBack();
-    });
-    return root;
+    view.onClick("CloseBtn", guarded(loader, &Loader::OnBtnBack));
+    return view.root();
   };
 }
 
