@@ -143,14 +143,12 @@ void BlockSelectionScreen::selectBlock(int index) {
     if (!spinnerImagePosSetBefore) {
       spinnerImagePosSetBefore = true;
       // The row may still be settling on the first showing.
-      Handle<BlockSelectionScreen> self(this);
-      TweenManager::delayedCall(this, 0.5f, [self] {
-        BlockSelectionScreen* me = self.get();
-        if (!me || !me->spinnerImageRect || me->selectedIndex >= static_cast<int>(me->blocks.size())) return;
-        if (BlockDummy* b = me->blocks[me->selectedIndex].get()) {
-          me->spinnerImageRect->setWorldPosition(b->node()->worldPosition());
-        }
-      });
+      TweenManager::delayedCall(this, 0.5f, guarded(this, [](BlockSelectionScreen& me) {
+                                  if (!me.spinnerImageRect || me.selectedIndex >= static_cast<int>(me.blocks.size())) return;
+                                  if (BlockDummy* b = me.blocks[me.selectedIndex].get()) {
+                                    me.spinnerImageRect->setWorldPosition(b->node()->worldPosition());
+                                  }
+                                }));
     }
   }
   if (Image* outline = blockOutlineImage.get()) {
@@ -180,12 +178,8 @@ void BlockSelectionScreen::onBtnPlay() {
     pop(selectedIndex);
     return;
   }
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::ShopManager, ShopData{[self] {
-                                                      if (self) self->updateScreenUi();
-                                                    },
-                                                    false});
+    sm->pushScreen(ScreenType::ShopManager, ShopData{guarded(this, &BlockSelectionScreen::updateScreenUi), false});
   }
 }
 
@@ -199,12 +193,9 @@ void BlockSelectionScreen::pop(int index) {
 
 void BlockSelectionScreen::onBtnVideoAdClick() {
   SoundController::playClickEffects();
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::VideoAd, VideoAdData{[self](bool reward) {
-                                                      if (self) self->onVideoAdPop(reward);
-                                                    },
-                                                    "BlockSelection"});
+    sm->pushScreen(ScreenType::VideoAd,
+                   VideoAdData{guarded(this, &BlockSelectionScreen::onVideoAdPop), "BlockSelection"});
   }
 }
 
@@ -212,23 +203,16 @@ void BlockSelectionScreen::onVideoAdPop(bool isGiveReward) {
   if (!isGiveReward) return;
   auto reward = AppManager::instance().giveReward(kRewardVideo);
   if (!reward) return;
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::InfoDialog, InfoData{"REWARD", reward->msg, false,
-                                                    static_cast<int>(TextAlign::Center), [self] {
-                                                      if (self) self->updateScreenUi();
-                                                    }});
+    sm->pushScreen(ScreenType::InfoDialog, InfoData{"REWARD", reward->msg, false, static_cast<int>(TextAlign::Center),
+                                                    guarded(this, &BlockSelectionScreen::updateScreenUi)});
   }
 }
 
 void BlockSelectionScreen::onShopClick() {
   SoundController::playClickEffects();
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::ShopManager, ShopData{[self] {
-                                                      if (self) self->updateScreenUi();
-                                                    },
-                                                    false});
+    sm->pushScreen(ScreenType::ShopManager, ShopData{guarded(this, &BlockSelectionScreen::updateScreenUi), false});
   }
 }
 
@@ -256,10 +240,7 @@ void BlockSelectionScreen::onVideoAdloaded() {
 
 void BlockSelectionScreen::subscribe() {
   unsubscribe();
-  Handle<BlockSelectionScreen> self(this);
-  auto handler = [self] {
-    if (self) self->onVideoAdloaded();
-  };
+  auto handler = guarded(this, &BlockSelectionScreen::onVideoAdloaded);
   loadedListener_ = EventBusManager::subscribe(EvtType::VideoAdLoaded, handler, lifeToken());
   expiredListener_ = EventBusManager::subscribe(EvtType::VideoAdExpired, handler, lifeToken());
 }

@@ -69,12 +69,9 @@ void GameOverScreen::startGameOverAnim() {
         .overshoot(0.15f)
         .onComplete([] { GameFlow::hooks().showInterstitial("GameOver"); });
   }
-  Handle<GameOverScreen> self(this);
-  TweenManager::delayedCall(this, 0.6f, [self] {
-    GameOverScreen* me = self.get();
-    if (!me || !me->btnPlay) return;
-    tween::scale(me->btnPlay.get(), 1.2f, 1.4f).ease(Ease::Punch).loops(-1);
-  });
+  TweenManager::delayedCall(this, 0.6f, guarded(this, [](GameOverScreen& me) {
+                              if (me.btnPlay) tween::scale(me.btnPlay.get(), 1.2f, 1.4f).ease(Ease::Punch).loops(-1);
+                            }));
 }
 
 void GameOverScreen::CleanUp() { OnPop.removeAllListeners(); }

@@ -161,31 +161,24 @@ void PauseScreen::onBtnThemesClick() {
   SoundController::playClickEffects();
   ScreensManager* sm = ScreensManager::instance.get();
   if (!sm) return;
-  Handle<PauseScreen> self(this);
-  sm->pushScreen(ScreenType::ThemeSelector, ThemeSelectorData{0, [self] {
-                                                                PauseScreen* me = self.get();
-                                                                if (!me) return;
-                                                                me->applyTheme();
-                                                                me->OnPop.invoke();
+  sm->pushScreen(ScreenType::ThemeSelector, ThemeSelectorData{0, guarded(this, [](PauseScreen& me) {
+                                                                me.applyTheme();
+                                                                me.OnPop.invoke();
                                                                 if (ScreensManager* m = ScreensManager::instance.get()) {
                                                                   m->popScreen(ScreenType::PauseScreen);
                                                                 }
-                                                              }});
+                                                              })});
 }
 
 void PauseScreen::onBtnRestartClick() {
   SoundController::playClickEffects();
   ScreensManager* sm = ScreensManager::instance.get();
   if (!sm) return;
-  Handle<PauseScreen> self(this);
   ChoiceDialogSmallTwoBtnsData data{"RESTART GAME",
                                     "Are you sure you want to restart your game?\n This will set your current score to zero.",
                                     {"YES", "NO"},
                                     {ButtonColor::Red, ButtonColor::Green},
-                                    {[self] {
-                                       if (self) self->onResetConfirmation();
-                                     },
-                                     {}},
+                                    {guarded(this, &PauseScreen::onResetConfirmation), {}},
                                     {}};
   sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, data);
 }

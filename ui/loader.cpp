@@ -39,22 +39,21 @@ void Loader::fadeTo(Image* dot, float alpha) { tween::alpha(dot, alpha, kFadeSec
 void Loader::startDots() {
   if (ScreenLoaderDots.empty() || !ScreenLoaderDots[0]) return;
   orgColor = ScreenLoaderDots[0]->color();
-  Handle<Loader> self(this);
   for (size_t i = 0; i < ScreenLoaderDots.size(); ++i) {
     Image* dot = ScreenLoaderDots[i].get();
     if (!dot) continue;
     TweenManager::cancel(dot->node());
     dot->node()->setLocalScale(1.f);
     dot->setColor(orgColor.withAlpha(kStartAlpha));
-    pendingStarts_.push_back(TweenManager::delayedCall(this, static_cast<float>(i) * addDelay, [self, i] {
-      if (!self || i >= self->ScreenLoaderDots.size()) return;
-      Image* d = self->ScreenLoaderDots[i].get();
-      if (!d) return;
-      self->fadeTo(d, 1);
-      tween::scale(d->node(), self->startPos, self->time).onComplete([self, i] {
-        if (self) self->shrink(i);
-      });
-    }));
+    pendingStarts_.push_back(
+        TweenManager::delayedCall(this, static_cast<float>(i) * addDelay, guarded(this, [i](Loader& me) {
+                                    if (i >= me.ScreenLoaderDots.size()) return;
+                                    Image* d = me.ScreenLoaderDots[i].get();
+                                    if (!d) return;
+                                    me.fadeTo(d, 1);
+                                    tween::scale(d->node(), me.startPos, me.time)
+                                        .onComplete(guarded(&me, [i](Loader& l) { l.shrink(i); }));
+                                  })));
   }
 }
 
@@ -63,10 +62,7 @@ void Loader::shrink(size_t i) {
   if (!dot) return;
   TweenManager::cancel(dot->node());
   fadeTo(dot, kLowAlpha);
-  Handle<Loader> self(this);
-  tween::scale(dot->node(), startPos, time).onComplete([self, i] {
-    if (self) self->grow(i);
-  });
+  tween::scale(dot->node(), startPos, time).onComplete(guarded(this, [i](Loader& me) { me.grow(i); }));
 }
 
 void Loader::grow(size_t i) {
@@ -74,10 +70,7 @@ void Loader::grow(size_t i) {
   if (!dot) return;
   TweenManager::cancel(dot->node());
   fadeTo(dot, 1);
-  Handle<Loader> self(this);
-  tween::scale(dot->node(), Vec3{1, 1, 1}, time).onComplete([self, i] {
-    if (self) self->shrink(i);
-  });
+  tween::scale(dot->node(), Vec3{1, 1, 1}, time).onComplete(guarded(this, [i](Loader& me) { me.shrink(i); }));
 }
 
 void Loader::stop() {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -218,16 +219,12 @@ void ScreensManager::push(Node* go) {
   screenStack_.emplace_back(go);
   go->setAsLastSibling();
   const ScreenTemplate* row = templateForObject(go);
-  Handle<ScreensManager> self(this);
+  auto place = guarded(this, &ScreensManager::updateScreensPosition);
   if (row && row->animationOff) {
     TransitionManager::setOffScreenPos(go);
-    TweenManager::delayedCall(this, kDelayedPlaceSeconds, [self] {
-      if (self) self->updateScreensPosition();
-    });
+    TweenManager::delayedCall(this, kDelayedPlaceSeconds, place);
   } else {
-    TransitionManager::pushIn(go, [self] {
-      if (self) self->updateScreensPosition();
-    });
+    TransitionManager::pushIn(go, place);
   }
 }
 
@@ -246,10 +243,7 @@ void ScreensManager::applyPop(ScreenType screen) {
   if (row && row->destroyIt) {
     destroyScreenList_.emplace_back(obj);
     screenObjectDict_.erase(screen);
-    Handle<ScreensManager> self(this);
-    TweenManager::delayedCall(this, kDestroyDelaySeconds, [self] {
-      if (self) self->destroyScreen();
-    });
+    TweenManager::delayedCall(this, kDestroyDelaySeconds, guarded(this, &ScreensManager::destroyScreen));
   }
 }
 
