@@ -6,6 +6,8 @@
 #include "core/globals.h"
 #include "flow_fixture.h"
 #include "platform/prefs.h"
+#include "platform/screen.h"
+#include "platform/input.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
 #include "startup/splash_fixture.h"
@@ -48,6 +50,34 @@ TEST_F(ScreenFlowFixes, ShowingTheGameOverAgainWhileItIsOnTopIsNoFailure) {
   EXPECT_EQ(ScreensManager::instance->stackCount(), 1);
   EXPECT_TRUE(ui->gameCompleted) << "the flow for a missing screen did not run as well";
   EXPECT_FALSE(loggedContaining("could not be shown"));
+}
+
+// Two quick taps that reach the game in one frame: the menu button, then the place where the
+// menu's PAUSE item stands once the menu is open. The menu opens inside the first tap, but
+// the second was pressed on what was drawn then, not on a PAUSE item nobody saw.
+TEST_F(ScreenFlowFixes, ATapActsOnWhatWasOnScreenAtItsPress) {
+  loadFlow();
+  settle(2);
+  const Vec2 menu = harness->centreOf("btnDropMenu");
+  harness->tap("btnDropMenu");
+  settle(0.5);
+  const Vec2 pause = harness->centreOf("btnPause");
+  harness->tap("btnDropMenu");  // closed again
+  settle(1);
+  ASSERT_FALSE(ui->isMenuOpen);
+  for (Vec2 at : {menu, pause}) {
+    Input::pointerDown(Screen::toScreen(at));
+    Input::pointerUp(Screen::toScreen(at));
+  }
+  harness->step();
+  settle(1);
+  EXPECT_TRUE(ui->isMenuOpen) << "the first tap opened the menu";
+  EXPECT_FALSE(isOpen(ScreenType::PauseScreen)) << "PAUSE was not on screen when it was pressed";
+
+  // Pressed once the menu is drawn, the same place opens the pause menu.
+  harness->tap(pause);
+  settle(1);
+  EXPECT_TRUE(isOpen(ScreenType::PauseScreen));
 }
 
 class BlockingScreenInTheGame : public SplashTest {};
