@@ -30,12 +30,12 @@ TEST_F(ScreenFlowFixes, AButtonHiddenWhileItFadesInStaysHidden) {
   Globals::openSwapXMinsAfterInstall = 0;
   ui->initialization(false);  // the swap button fades in over half a second
   harness->step(5);
-  ASSERT_TRUE(ui->btnPowerUpSwap->node()->activeSelf());
+  ASSERT_TRUE(ui->hud.btnPowerUpSwap->node()->activeSelf());
   Globals::isSwapFeatureActive = false;
   ui->initialization(false);  // and is hidden in the middle of it
   settle(1);
-  EXPECT_FALSE(ui->btnPowerUpSwap->node()->activeSelf());
-  EXPECT_FLOAT_EQ(ui->btnPowerUpSwapCvsGrp->alpha(), 0) << "the fade was cancelled";
+  EXPECT_FALSE(ui->hud.btnPowerUpSwap->node()->activeSelf());
+  EXPECT_FLOAT_EQ(ui->hud.btnPowerUpSwapCvsGrp->alpha(), 0) << "the fade was cancelled";
 }
 
 TEST_F(ScreenFlowFixes, ShowingTheGameOverAgainWhileItIsOnTopIsNoFailure) {
