@@ -15,7 +15,12 @@ namespace {
 struct RawEvent {
   enum class Kind { Down, Move, Up, Back } kind;
   Vec2 px;
+  // What was on screen under a press or release when the frame's events were taken in.
+  bool resolved = false;
+  Handle<Node> hit;
 };
+
+Node* hitOf(const RawEvent& ev, Vec2 canvas) { return ev.resolved ? ev.hit.get() : Input::hitTest(canvas); }
 
 struct Target {
   Handle<Component> owner;
@@ -90,11 +95,12 @@ void cancelPress() {
   g.press = g.drag = {};
 }
 
-void down(Vec2 px) {
+void down(const RawEvent& ev) {
+  const Vec2 px = ev.px;
   if (g.pressed) cancelPress();
   g.pressPx = px;
   PointerEvent e = makeEvent(px);
-  Node* hit = Input::hitTest(e.position);
+  Node* hit = hitOf(ev, e.position);
   g.pressed = true;
   g.dragging = false;
   g.eligibleForClick = true;
@@ -124,7 +130,8 @@ void move(Vec2 px) {
   g.last = e;
 }
 
-void up(Vec2 px) {
+void up(const RawEvent& ev) {
+  const Vec2 px = ev.px;
   if (!g.pressed) return;
   PointerEvent e = makeEvent(px);
   Target press = g.press;
@@ -135,7 +142,7 @@ void up(Vec2 px) {
   g.press = g.drag = {};
   if (auto* h = press.get(); h && (h->pointerEvents() & PointerHandler::Up)) h->onPointerUp(e);
   if (eligible && press.get()) {
-    Target over = handlerFor(Input::hitTest(e.position), PointerHandler::Down | PointerHandler::Click);
+    Target over = handlerFor(hitOf(ev, e.position), PointerHandler::Down | PointerHandler::Click);
     if (over == press && press.get() && (press.get()->pointerEvents() & PointerHandler::Click)) {
       press.get()->onPointerClick(e);
     }
@@ -147,10 +154,10 @@ void up(Vec2 px) {
 
 }  // namespace
 
-void Input::pointerDown(Vec2 px) { g.queue.push_back({RawEvent::Kind::Down, px}); }
-void Input::pointerMove(Vec2 px) { g.queue.push_back({RawEvent::Kind::Move, px}); }
-void Input::pointerUp(Vec2 px) { g.queue.push_back({RawEvent::Kind::Up, px}); }
-void Input::backKey() { g.queue.push_back({RawEvent::Kind::Back, {}}); }
+void Input::pointerDown(Vec2 px) { g.queue.push_back({RawEvent::Kind::Down, px, false, {}}); }
+void Input::pointerMove(Vec2 px) { g.queue.push_back({RawEvent::Kind::Move, px, false, {}}); }
+void Input::pointerUp(Vec2 px) { g.queue.push_back({RawEvent::Kind::Up, px, false, {}}); }
+void Input::backKey() { g.queue.push_back({RawEvent::Kind::Back, {}, false, {}}); }
 
 void Input::setEnabled(bool on) {
   if (!on && g.enabled) cancelPress();
@@ -178,6 +185,13 @@ void Input::beginFrame() {
 }
 
 void Input::dispatch() {
+  // Every press and release of this frame acts on the layout as it was drawn, even when an
+  // earlier event's handler changes it (opens a menu, moves a screen in).
+  for (RawEvent& ev : g.queue) {
+    if (ev.kind != RawEvent::Kind::Down && ev.kind != RawEvent::Kind::Up) continue;
+    ev.hit = hitTest(Screen::toCanvas(ev.px));
+    ev.resolved = true;
+  }
   while (!g.queue.empty()) {
     RawEvent ev = g.queue.front();
     g.queue.pop_front();
@@ -187,7 +201,7 @@ void Input::dispatch() {
         g.held = true;
         g.wentDown = true;
         g.screenPos = ev.px;
-        if (g.enabled) down(ev.px);
+        if (g.enabled) down(ev);
         break;
       case RawEvent::Kind::Move:
         g.screenPos = ev.px;
@@ -196,7 +210,7 @@ void Input::dispatch() {
       case RawEvent::Kind::Up:
         g.held = false;
         g.screenPos = ev.px;
-        if (g.enabled) up(ev.px);
+        if (g.enabled) up(ev);
         break;
     }
   }

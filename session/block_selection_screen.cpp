@@ -8,6 +8,7 @@
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/tween_node.h"
@@ -20,7 +21,6 @@
 #include "session/game_flow_screens.h"
 #include "session/game_ui_manager.h"
 #include "session/screen_records.h"
-#include "ui/dialog_layout.h"
 #include "ui/info_dialog.h"
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_theme.h"
@@ -41,14 +41,11 @@ int stars() {
 }  // namespace
 
 void BlockSelectionScreen::applyTheme() {
-  UiTheme::applySprite(dialogBG.get(), UiSprite::DialogBG);
-  const bool coinArt = flowlook::applySprite(coinBG.get(), Sprite_Type::BG_Coins, Color::rgba8(0, 0, 0, 0x50), 40);
+  view_.applyTheme();
   // The coin art carries its own diamond.
-  if (Node* gem = coinBG ? coinBG->node()->findChild("Gem") : nullptr) gem->setActive(!coinArt);
-  flowlook::applySprite(videoBtnImage.get(), Sprite_Type::Btn_BG_Powerups, Color::rgba8(0x8E, 0x44, 0xD6), 40);
-  for (auto& img : mainBtnImage) UiTheme::applySprite(img.get(), UiSprite::Btn_Type_Main);
-  UiTheme::applyText(videoAdRewardText.get());
-  UiTheme::applyText(userDiamondsText.get());
+  if (Node* gem = coinBG ? coinBG->node()->findChild("Gem") : nullptr) {
+    gem->setActive(!UiTheme::hasArt(static_cast<UiSprite>(static_cast<int>(Sprite_Type::BG_Coins))));
+  }
   for (auto& t : texts) UiTheme::applyText(t.get());
   const Color outline = UiTheme::outlineColor();
   for (auto& img : outLineImage) {
@@ -120,7 +117,7 @@ void BlockSelectionScreen::Init(const std::any& data) {
     t->setText(reward ? "+" + std::to_string(reward->hints) : "+100");
   }
   onVideoAdloaded();
-  layout::fitDialog(dialog.get());
+  fitDialog(dialog.get());
 }
 
 void BlockSelectionScreen::CleanUp() { OnPop.removeAllListeners(); }
@@ -146,14 +143,12 @@ void BlockSelectionScreen::selectBlock(int index) {
     if (!spinnerImagePosSetBefore) {
       spinnerImagePosSetBefore = true;
       // The row may still be settling on the first showing.
-      Handle<BlockSelectionScreen> self(this);
-      TweenManager::delayedCall(this, 0.5f, [self] {
-        BlockSelectionScreen* me = self.get();
-        if (!me || !me->spinnerImageRect || me->selectedIndex >= static_cast<int>(me->blocks.size())) return;
-        if (BlockDummy* b = me->blocks[me->selectedIndex].get()) {
-          me->spinnerImageRect->setWorldPosition(b->node()->worldPosition());
-        }
-      });
+      TweenManager::delayedCall(this, 0.5f, guarded(this, [](BlockSelectionScreen& me) {
+                                  if (!me.spinnerImageRect || me.selectedIndex >= static_cast<int>(me.blocks.size())) return;
+                                  if (BlockDummy* b = me.blocks[me.selectedIndex].get()) {
+                                    me.spinnerImageRect->setWorldPosition(b->node()->worldPosition());
+                                  }
+                                }));
     }
   }
   if (Image* outline = blockOutlineImage.get()) {
@@ -183,12 +178,8 @@ void BlockSelectionScreen::onBtnPlay() {
     pop(selectedIndex);
     return;
   }
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::ShopManager, ShopData{[self] {
-                                                      if (self) self->updateScreenUi();
-                                                    },
-                                                    false});
+    sm->pushScreen(ScreenType::ShopManager, ShopData{guarded(this, &BlockSelectionScreen::updateScreenUi), false});
   }
 }
 
@@ -202,12 +193,9 @@ void BlockSelectionScreen::pop(int index) {
 
 void BlockSelectionScreen::onBtnVideoAdClick() {
   SoundController::playClickEffects();
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::VideoAd, VideoAdData{[self](bool reward) {
-                                                      if (self) self->onVideoAdPop(reward);
-                                                    },
-                                                    "BlockSelection"});
+    sm->pushScreen(ScreenType::VideoAd,
+                   VideoAdData{guarded(this, &BlockSelectionScreen::onVideoAdPop), "BlockSelection"});
   }
 }
 
@@ -215,23 +203,16 @@ void BlockSelectionScreen::onVideoAdPop(bool isGiveReward) {
   if (!isGiveReward) return;
   auto reward = AppManager::instance().giveReward(kRewardVideo);
   if (!reward) return;
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::InfoDialog, InfoData{"REWARD", reward->msg, false,
-                                                    static_cast<int>(TextAlign::Center), [self] {
-                                                      if (self) self->updateScreenUi();
-                                                    }});
+    sm->pushScreen(ScreenType::InfoDialog, InfoData{"REWARD", reward->msg, false, static_cast<int>(TextAlign::Center),
+                                                    guarded(this, &BlockSelectionScreen::updateScreenUi)});
   }
 }
 
 void BlockSelectionScreen::onShopClick() {
   SoundController::playClickEffects();
-  Handle<BlockSelectionScreen> self(this);
   if (ScreensManager* sm = ScreensManager::instance.get()) {
-    sm->pushScreen(ScreenType::ShopManager, ShopData{[self] {
-                                                      if (self) self->updateScreenUi();
-                                                    },
-                                                    false});
+    sm->pushScreen(ScreenType::ShopManager, ShopData{guarded(this, &BlockSelectionScreen::updateScreenUi), false});
   }
 }
 
@@ -259,10 +240,7 @@ void BlockSelectionScreen::onVideoAdloaded() {
 
 void BlockSelectionScreen::subscribe() {
   unsubscribe();
-  Handle<BlockSelectionScreen> self(this);
-  auto handler = [self] {
-    if (self) self->onVideoAdloaded();
-  };
+  auto handler = guarded(this, &BlockSelectionScreen::onVideoAdloaded);
   loadedListener_ = EventBusManager::subscribe(EvtType::VideoAdLoaded, handler, lifeToken());
   expiredListener_ = EventBusManager::subscribe(EvtType::VideoAdExpired, handler, lifeToken());
 }
@@ -280,98 +258,97 @@ void BlockSelectionScreen::onDestroy() {
   OnPop.removeAllListeners();
 }
 
+namespace {
+
+// A label of the start-block row (made per slot, so it lives in code, not in the layout).
+Text* rowText(Node* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize) {
+  Node* n = Node::create(name, parent);
+  n->setLocalPosition(pos);
+  n->setSize(size);
+  auto* t = n->addComponent<Text>();
+  t->setFont("DejaVuSans-Bold");
+  t->setFontSize(fontSize);
+  UiTheme::applyText(t);
+  return t;
+}
+
+Image* rowImage(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color, float radius) {
+  Node* n = Node::create(name, parent);
+  n->setLocalPosition(pos);
+  n->setSize(size);
+  auto* img = n->addComponent<Image>();
+  img->setColor(color);
+  img->setCornerRadius(radius);
+  return img;
+}
+
+}  // namespace
+
+// The row of start blocks: a horizontal list laid out by the screen, one slot per block.
+void BlockSelectionScreen::buildBlockRow(Node* dialogNode, int siblingIndex) {
+  Node* scroll = Node::create("blocksScroll", dialogNode);
+  scroll->setSiblingIndex(siblingIndex);
+  scroll->setLocalPosition(Vec2{0, 30});
+  scroll->setSize({940, kRowHeight});
+  scroll->addComponent<Mask>();
+  auto* list = scroll->addComponent<ScrollList>();
+  list->setDirection(ScrollList::Direction::Horizontal);
+  list->setAutoLayout(false);
+  Node* content = Node::create("contentRect", scroll);
+  content->setPivot({0, 0.5f});
+  content->setSize({940, kRowHeight});
+  list->setContent(content);
+
+  Image* spinner = rowImage(content, "spinnerImageRect", {0, 25}, {250, 250}, Color::rgba8(255, 255, 255, 0x50), 30);
+  Image* outline =
+      rowImage(content, "blockOutlineImage", {0, 0}, {kSlotSize + 22, kSlotSize + 22}, Color::rgba8(255, 255, 255), 34);
+  for (int i = 0; i < kSlots; ++i) {
+    BlockDummy* b = BlockDummy::create(content, kSlotSize);
+    b->node()->setName("Block" + std::to_string(i));
+    b->bgImage->setRaycastTarget(true);
+    b->node()->addComponent<Button>()->onClick(guarded(this, [i](BlockSelectionScreen& me) { me.onBlockClick(i); }));
+    Text* cost = rowText(content, "costText" + std::to_string(i), {0, -122}, {200, 50}, 36);
+    blocks.emplace_back(b);
+    costListText.emplace_back(cost);
+    texts.emplace_back(cost);
+  }
+  slotScale_ = blocks[0]->node()->localScale();
+  blocksParrent = content;
+  contentRect = content;
+  spinnerImageRect = spinner->node();
+  blockOutlineImage = outline;
+  outLineImage = {outline, spinner};
+}
+
 ScreenPrefab BlockSelectionScreen::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "BlockSelectionScreen");
-    layout::plain(root, "Veil", {0, 0}, {1080, 1920}, Color::rgba8(0, 0, 0, 0x90));
-    Image* bg = layout::image(root, "selectionDialog", {0, 0}, {1000, 1080}, UiSprite::DialogBG);
-    Node* d = bg->node();
-    Text* title = layout::text(d, "selectionTitle", {0, 440}, {820, 100}, 54, true, "CHOOSE A START BLOCK");
-    Text* hint = layout::text(d, "Hint", {0, 360}, {860, 60}, 34, false, "Begin with a bigger block");
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("block_selection_screen", parent);
+    if (!view) return nullptr;
+    auto* screen = view.root()->addComponent<BlockSelectionScreen>();
+    screen->view_ = view;
+    Node* d = view.node("selectionDialog");
+    Node* play = view.node("selectionPlayBtn");
+    if (!d || !play) return view.root();
+    screen->buildBlockRow(d, play->siblingIndex());
+    if (Node* caption = play->findChild("Text")) caption->setLocalPosition(Vec2{30, 0});
 
-    Image* coins = layout::plain(d, "selectionCoinBG", {0, 260}, {340, 96}, Color::rgba8(0, 0, 0, 0x50), 40);
-    Text* gem = layout::text(coins->node(), "Gem", {-120, 0}, {60, 60}, 44, true, "\u25C6");
-    gem->setColor(Color::rgba8(0x4F, 0xC3, 0xF7));
-    Text* diamonds = layout::text(coins->node(), "selectionDiamondsText", {0, 0}, {180, 80}, 46, true, "0");
-    auto shop = layout::button(coins->node(), "selectionShopBtn", {130, 0}, {76, 76}, UiSprite::Btn_Type_Small, "+", 54);
-
-    Node* scroll = Node::create("blocksScroll", d);
-    scroll->setLocalPosition(Vec2{0, 30});
-    scroll->setSize({940, kRowHeight});
-    scroll->addComponent<Mask>();
-    auto* list = scroll->addComponent<ScrollList>();
-    list->setDirection(ScrollList::Direction::Horizontal);
-    list->setAutoLayout(false);
-    Node* content = Node::create("contentRect", scroll);
-    content->setPivot({0, 0.5f});
-    content->setSize({940, kRowHeight});
-    list->setContent(content);
-
-    auto* screen = root->addComponent<BlockSelectionScreen>();
-    Handle<BlockSelectionScreen> self(screen);
-    Image* spinner = layout::plain(content, "spinnerImageRect", {0, 25}, {250, 250}, Color::rgba8(255, 255, 255, 0x50), 30);
-    Image* outline = layout::plain(content, "blockOutlineImage", {0, 0}, {kSlotSize + 22, kSlotSize + 22}, Color::rgba8(255, 255, 255), 34);
-    for (int i = 0; i < kSlots; ++i) {
-      BlockDummy* b = BlockDummy::create(content, kSlotSize);
-      b->node()->setName("Block" + std::to_string(i));
-      b->bgImage->setRaycastTarget(true);
-      b->node()->addComponent<Button>()->onClick([self, i] {
-        if (self) self->onBlockClick(i);
-      });
-      Text* cost = layout::text(content, "costText" + std::to_string(i), {0, -122}, {200, 50}, 36, true, "");
-      screen->blocks.emplace_back(b);
-      screen->costListText.emplace_back(cost);
-      screen->texts.emplace_back(cost);
-    }
-
-    auto play = layout::button(d, "selectionPlayBtn", {0, -250}, {520, 160}, UiSprite::Btn_Type_Main, "PLAY", 60);
-    play.caption->node()->setLocalPosition(Vec2{30, 0});
-    Image* playIcon = layout::plain(play.image->node(), "btnInnerImagePlay", {-130, 0}, {60, 60}, Color::rgba8(0, 0, 0, 0), 0);
-    layout::text(playIcon->node(), "Icon", {0, 0}, {60, 60}, 50, true, "\u25B6");
-    Image* diamIcon = layout::plain(play.image->node(), "btnInnerImageDiamd", {-130, 0}, {60, 60}, Color::rgba8(0, 0, 0, 0), 0);
-    layout::text(diamIcon->node(), "Icon", {0, 0}, {60, 60}, 50, true, "\u25C6");
-
-    Image* video = layout::plain(d, "selectionVideoAdBtn", {0, -420}, {420, 110}, Color::rgba8(0x8E, 0x44, 0xD6), 40);
-    auto* videoBtn = video->node()->addComponent<Button>();
-    Text* videoIcon = layout::text(video->node(), "Icon", {-140, 0}, {80, 80}, 44, true, "\u25B6");
-    Text* reward = layout::text(video->node(), "selectionVideoRewardText", {40, 0}, {260, 90}, 46, true, "+100");
-    Image* noti = layout::plain(video->node(), "selectionVideoNoti", {170, 52}, {110, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 20);
-    Text* notiText = layout::text(noti->node(), "Text", {0, 0}, {110, 44}, 26, true, "FREE");
-
-    auto close = layout::button(d, "selectionCloseBtn", {445, 485}, {100, 100}, UiSprite::Btn_Close, "\u2715", 50);
-
-    screen->slotScale_ = screen->blocks[0]->node()->localScale();
-    screen->blocksParrent = content;
-    screen->contentRect = content;
-    screen->spinnerImageRect = spinner->node();
-    screen->blockOutlineImage = outline;
-    screen->btnInnerImagePlay = playIcon;
-    screen->btnInnerImageDiamd = diamIcon;
-    screen->videoAdBtn = video->node();
-    screen->videoAdsBtnNoti = noti->node();
-    screen->videoAdRewardText = reward;
-    screen->userDiamondsText = diamonds;
-    screen->dialogBG = bg;
-    screen->coinBG = coins;
-    screen->videoBtnImage = video;
+    screen->btnInnerImagePlay = view.image("btnInnerImagePlay");
+    screen->btnInnerImageDiamd = view.image("btnInnerImageDiamd");
+    screen->videoAdBtn = view.node("selectionVideoAdBtn");
+    screen->videoAdsBtnNoti = view.node("selectionVideoNoti");
+    screen->videoAdRewardText = view.text("selectionVideoRewardText");
+    screen->userDiamondsText = view.text("selectionDiamondsText");
+    screen->dialogBG = view.image("selectionDialog");
+    screen->coinBG = view.image("selectionCoinBG");
+    screen->videoBtnImage = view.image("selectionVideoAdBtn");
     screen->dialog = d;
-    screen->mainBtnImage = {play.image};
-    screen->outLineImage = {outline, spinner};
-    screen->texts.insert(screen->texts.end(), {title, hint, play.caption, shop.caption, close.caption, videoIcon, notiText});
+    screen->mainBtnImage = {view.image("selectionPlayBtn")};
 
-    play.button->onClick([self] {
-      if (self) self->onBtnPlay();
-    });
-    shop.button->onClick([self] {
-      if (self) self->onShopClick();
-    });
-    videoBtn->onClick([self] {
-      if (self) self->onBtnVideoAdClick();
-    });
-    close.button->onClick([self] {
-      if (self) self->OnBtnBack();
-    });
-    return root;
+    view.onClick("selectionPlayBtn", guarded(screen, &BlockSelectionScreen::onBtnPlay));
+    view.onClick("selectionShopBtn", guarded(screen, &BlockSelectionScreen::onShopClick));
+    view.onClick("selectionVideoAdBtn", guarded(screen, &BlockSelectionScreen::onBtnVideoAdClick));
+    view.onClick("selectionCloseBtn", guarded(screen, &BlockSelectionScreen::OnBtnBack));
+    return view.root();
   };
 }
 

@@ -10,6 +10,7 @@
 #include "platform/object.h"
 #include "platform/tween.h"
 #include "ui/i_screen.h"
+#include "ui/layout/layout.h"
 #include "ui/screen_event.h"
 #include "ui/screens_manager.h"
 
@@ -65,6 +66,8 @@ class BlockSelectionScreen : public Component, public IScreen {
   static ScreenPrefab prefab();
 
  private:
+  LayoutView view_;
+  void buildBlockRow(Node* dialogNode, int siblingIndex);
   void applyTheme();
   void selectBlock(int index);
   void pop(int index);

@@ -315,12 +315,10 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   }
   buildDropDownMenu(ui);
 
-  ScreensSettings settings;
   // Extra rows come first: the first row of a type is the one used, so a caller can stand in
   // for one of the game's screens.
-  settings.screenTemplates = std::move(extraTemplates);
-  for (auto& t : gameScreenTemplates()) settings.screenTemplates.push_back(std::move(t));
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(std::move(settings));
+  for (auto& t : gameFlowScreenTemplates()) extraTemplates.push_back(std::move(t));
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(extraTemplates)));
 }
 
 }  // namespace tf

@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "ui/i_screen.h"
+#include "ui/layout/layout.h"
 #include "ui/screen_event.h"
 #include "ui/screens_manager.h"
 
@@ -44,7 +45,7 @@ class GameOverScreen : public Component, public IScreen, public PointerHandler {
   static ScreenPrefab prefab();
 
  private:
-  void applyTheme();
+  LayoutView view_;
   void startGameOverAnim();
 };
 

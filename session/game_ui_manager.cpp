@@ -368,11 +368,7 @@ void GameUIManager::showShop() {
 
 void GameUIManager::push(ScreenType type, const std::any& data, const std::function<void()>& ifMissing) {
   ScreensManager* sm = ScreensManager::instance.get();
-  Node* before = sm && !sm->screenStack().empty() ? sm->screenStack().back().get() : nullptr;
-  if (sm) sm->pushScreen(type, data);
-  Node* after = sm && !sm->screenStack().empty() ? sm->screenStack().back().get() : nullptr;
-  bool shown = sm && after && after != before && after == sm->screenObject(type);
-  if (!shown) {
+  if (!sm || !sm->pushScreen(type, data)) {
     log::warning("The screen " + screenTypeName(type) + " could not be shown; its flow goes on without it");
     if (ifMissing) ifMissing();
   }
@@ -380,7 +376,7 @@ void GameUIManager::push(ScreenType type, const std::any& data, const std::funct
 
 bool GameUIManager::anyScreenOpen() const {
   ScreensManager* sm = ScreensManager::instance.get();
-  return sm && sm->stackCount() > 0;
+  return sm && (sm->stackCount() > 0 || sm->hasPending());
 }
 
 // ---- Drop-down menu, share, start panel --------------------------------------------------------

@@ -86,7 +86,7 @@ Node* GameHud::node(Button* button) const { return button ? button->node() : nul
 void GameHud::enableFaded(Node* node, CanvasGroup* group, float seconds) {
   if (!node) return;
   if (group) {
-    TweenManager::cancel(group);
+    TweenManager::cancel(group->node());  // a group's fade belongs to its node
     group->setAlpha(0);
   }
   node->setActive(true);
@@ -95,7 +95,7 @@ void GameHud::enableFaded(Node* node, CanvasGroup* group, float seconds) {
 
 void GameHud::disableFaded(Node* node, CanvasGroup* group) {
   if (group) {
-    TweenManager::cancel(group);
+    TweenManager::cancel(group->node());  // a group's fade belongs to its node
     group->setAlpha(0);
   }
   if (node) node->setActive(false);

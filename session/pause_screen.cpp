@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
 #include "core/ui_globals.h"
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
@@ -21,7 +22,6 @@
 #include "session/game_flow_screens.h"
 #include "session/screen_records.h"
 #include "ui/choice_dialog_small_two_btns.h"
-#include "ui/dialog_layout.h"
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
@@ -57,14 +57,9 @@ void PauseScreen::applyTheme() {
   spritesMusic = {Sprite_Type::Btn_Music_Off, Sprite_Type::Btn_Music_On};
   spritesSound = {Sprite_Type::Btn_Sound_Off, Sprite_Type::Btn_Sound_On};
   spritesVibration = {Sprite_Type::Btn_Vibration_Off, Sprite_Type::Btn_Vibration_On};
-  UiTheme::applySprite(dialogBgImage.get(), UiSprite::DialogBG);
-  showGlyphs(profielImage.get(),
-             !flowlook::applySprite(profielImage.get(), Sprite_Type::Btn_Profile, Color::rgba8(0x3D, 0x6F, 0xD6), 60));
-  showGlyphs(themeImage.get(),
-             !flowlook::applySprite(themeImage.get(), Sprite_Type::Btn_Themes, Color::rgba8(0xC9, 0x8F, 0x22), 60));
-  for (auto& img : btnsMainImages) UiTheme::applySprite(img.get(), UiSprite::Btn_Type_Main);
-  UiTheme::applySprite(btnCloseImage.get(), UiSprite::Btn_Close);
-  for (auto& t : btnTextList) UiTheme::applyText(t.get());
+  view_.applyTheme();
+  showGlyphs(profielImage.get(), !UiTheme::hasArt(static_cast<UiSprite>(static_cast<int>(Sprite_Type::Btn_Profile))));
+  showGlyphs(themeImage.get(), !UiTheme::hasArt(static_cast<UiSprite>(static_cast<int>(Sprite_Type::Btn_Themes))));
   const GameSettings& s = Globals::gameSettings;
   showToggle(musicImage.get(), musicState.get(), spritesMusic, s.music);
   showToggle(soundImage.get(), soundState.get(), spritesSound, s.sounds);
@@ -94,7 +89,7 @@ void PauseScreen::Init(const std::any& data) {
   if (Node* d = dialog.get()) {
     TweenManager::cancel(d);
     d->setLocalScale(dialogScale_);
-    layout::fitDialog(d);
+    fitDialog(d);
     const Vec3 laidOut = d->localScale();
     Vec3 own = node()->localPosition();
     node()->setLocalPosition(Vec3{0, own.y, own.z});
@@ -166,31 +161,24 @@ void PauseScreen::onBtnThemesClick() {
   SoundController::playClickEffects();
   ScreensManager* sm = ScreensManager::instance.get();
   if (!sm) return;
-  Handle<PauseScreen> self(this);
-  sm->pushScreen(ScreenType::ThemeSelector, ThemeSelectorData{0, [self] {
-                                                                PauseScreen* me = self.get();
-                                                                if (!me) return;
-                                                                me->applyTheme();
-                                                                me->OnPop.invoke();
+  sm->pushScreen(ScreenType::ThemeSelector, ThemeSelectorData{0, guarded(this, [](PauseScreen& me) {
+                                                                me.applyTheme();
+                                                                me.OnPop.invoke();
                                                                 if (ScreensManager* m = ScreensManager::instance.get()) {
                                                                   m->popScreen(ScreenType::PauseScreen);
                                                                 }
-                                                              }});
+                                                              })});
 }
 
 void PauseScreen::onBtnRestartClick() {
   SoundController::playClickEffects();
   ScreensManager* sm = ScreensManager::instance.get();
   if (!sm) return;
-  Handle<PauseScreen> self(this);
   ChoiceDialogSmallTwoBtnsData data{"RESTART GAME",
                                     "Are you sure you want to restart your game?\n This will set your current score to zero.",
                                     {"YES", "NO"},
                                     {ButtonColor::Red, ButtonColor::Green},
-                                    {[self] {
-                                       if (self) self->onResetConfirmation();
-                                     },
-                                     {}},
+                                    {guarded(this, &PauseScreen::onResetConfirmation), {}},
                                     {}};
   sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, data);
 }
@@ -213,78 +201,39 @@ void PauseScreen::onResetConfirmation() {
 }
 
 ScreenPrefab PauseScreen::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "PauseScreen");
-    layout::plain(root, "Veil", {0, 0}, {1080, 1920}, Color::rgba8(0, 0, 0, 0x90));
-    Image* bg = layout::image(root, "pauseDialog", {0, 0}, {960, 1240}, UiSprite::DialogBG);
-    Node* d = bg->node();
-    Text* title = layout::text(d, "pauseTitle", {0, 530}, {700, 110}, 66, true, "PAUSED");
-
-    auto* screen = root->addComponent<PauseScreen>();
-    Handle<PauseScreen> self(screen);
-    auto bind = [self](Button* b, void (PauseScreen::*fn)()) {
-      b->onClick([self, fn] {
-        if (PauseScreen* me = self.get()) (me->*fn)();
-      });
-    };
-
-    // Round toggles with their captions.
-    struct Toggle {
-      Image* image;
-      Text* state;
-      Text* label;
-    };
-    auto toggle = [&](const char* name, float x, const char* glyph, const char* label, void (PauseScreen::*fn)()) {
-      Image* img = layout::plain(d, name, {x, 310}, {180, 180}, kToggleOff, 60);
-      bind(img->node()->addComponent<Button>(), fn);
-      Text* icon = layout::text(img->node(), "Icon", {0, 14}, {160, 110}, 70, true, glyph);
-      Text* state = layout::text(img->node(), "State", {0, -56}, {160, 50}, 30, true, "OFF");
-      Text* caption = layout::text(img->node(), "Label", {0, -125}, {220, 50}, 32, false, label);
-      screen->btnTextList.emplace_back(icon);
-      return Toggle{img, state, caption};
-    };
-    Toggle music = toggle("pauseMusicBtn", -290, "\u266B", "MUSIC", &PauseScreen::onBtnMusicClick);
-    Toggle sound = toggle("pauseSoundBtn", 0, "\u266A", "SOUND", &PauseScreen::onBtnSoundClick);
-    Toggle vib = toggle("pauseVibrationBtn", 290, "\u2248", "VIBRATE", &PauseScreen::onBtnVibrationClick);
-
-    Image* themes = layout::plain(d, "pauseThemesBtn", {-150, 40}, {180, 180}, Color::rgba8(0xC9, 0x8F, 0x22), 60);
-    bind(themes->node()->addComponent<Button>(), &PauseScreen::onBtnThemesClick);
-    Text* themesIcon = layout::text(themes->node(), "Icon", {0, 0}, {160, 160}, 80, true, "\u2726");
-    Text* themesLabel = layout::text(themes->node(), "Label", {0, -125}, {220, 50}, 32, false, "THEMES");
-    Image* profile = layout::plain(d, "pauseProfileBtn", {150, 40}, {180, 180}, Color::rgba8(0x3D, 0x6F, 0xD6), 60);
-    bind(profile->node()->addComponent<Button>(), &PauseScreen::onBtnProfileClick);
-    Text* profileIcon = layout::text(profile->node(), "Icon", {0, 0}, {160, 160}, 80, true, "\u263A");
-    Text* profileLabel = layout::text(profile->node(), "Label", {0, -125}, {220, 50}, 32, false, "PROFILE");
-
-    auto restart = layout::button(d, "pauseRestartBtn", {0, -200}, {560, 140}, UiSprite::Btn_Type_Main, "RESTART", 56);
-    auto settings = layout::button(d, "pauseSettingsBtn", {-145, -380}, {270, 140}, UiSprite::Btn_Type_Main, "SETTINGS", 40);
-    auto home = layout::button(d, "pauseHomeBtn", {145, -380}, {270, 140}, UiSprite::Btn_Type_Main, "HOME", 44);
-    auto close = layout::button(d, "pauseCloseBtn", {425, 565}, {100, 100}, UiSprite::Btn_Close, "\u2715", 50);
-    bind(restart.button, &PauseScreen::onBtnRestartClick);
-    bind(settings.button, &PauseScreen::OnBtnSettingsClick);
-    bind(home.button, &PauseScreen::OnBtnHomeClick);
-    bind(close.button, &PauseScreen::OnBtnBack);
-
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("pause_screen", parent);
+    if (!view) return nullptr;
+    auto* screen = view.root()->addComponent<PauseScreen>();
+    screen->view_ = view;
+    Node* d = view.node("pauseDialog");
+    auto state = [&view](const char* toggle) { return view.text(std::string("pauseDialog/") + toggle + "/State"); };
     screen->dialog = d;
-    screen->profileBtn = profile->node();
-    screen->btnVibration = vib.image->node();
-    screen->musicImage = music.image;
-    screen->soundImage = sound.image;
-    screen->vibrationImage = vib.image;
-    screen->musicState = music.state;
-    screen->soundState = sound.state;
-    screen->vibrationState = vib.state;
-    screen->dialogBgImage = bg;
-    screen->profielImage = profile;
-    screen->themeImage = themes;
-    screen->btnCloseImage = close.image;
-    screen->btnsMainImages = {restart.image, settings.image, home.image};
-    screen->btnTextList.insert(screen->btnTextList.end(),
-                               {title, music.state, sound.state, vib.state, music.label, sound.label, vib.label,
-                                themesIcon, themesLabel, profileIcon, profileLabel, restart.caption, settings.caption,
-                                home.caption, close.caption});
-    screen->dialogScale_ = d->localScale();
-    return root;
+    screen->profileBtn = view.node("pauseProfileBtn");
+    screen->btnVibration = view.node("pauseVibrationBtn");
+    screen->musicImage = view.image("pauseMusicBtn");
+    screen->soundImage = view.image("pauseSoundBtn");
+    screen->vibrationImage = view.image("pauseVibrationBtn");
+    screen->musicState = state("pauseMusicBtn");
+    screen->soundState = state("pauseSoundBtn");
+    screen->vibrationState = state("pauseVibrationBtn");
+    screen->dialogBgImage = view.image("pauseDialog");
+    screen->profielImage = view.image("pauseProfileBtn");
+    screen->themeImage = view.image("pauseThemesBtn");
+    screen->btnCloseImage = view.image("pauseCloseBtn");
+    screen->btnsMainImages = {view.image("pauseRestartBtn"), view.image("pauseSettingsBtn"), view.image("pauseHomeBtn")};
+    if (d) screen->dialogScale_ = d->localScale();
+
+    view.onClick("pauseMusicBtn", guarded(screen, &PauseScreen::onBtnMusicClick));
+    view.onClick("pauseSoundBtn", guarded(screen, &PauseScreen::onBtnSoundClick));
+    view.onClick("pauseVibrationBtn", guarded(screen, &PauseScreen::onBtnVibrationClick));
+    view.onClick("pauseThemesBtn", guarded(screen, &PauseScreen::onBtnThemesClick));
+    view.onClick("pauseProfileBtn", guarded(screen, &PauseScreen::onBtnProfileClick));
+    view.onClick("pauseRestartBtn", guarded(screen, &PauseScreen::onBtnRestartClick));
+    view.onClick("pauseSettingsBtn", guarded(screen, &PauseScreen::OnBtnSettingsClick));
+    view.onClick("pauseHomeBtn", guarded(screen, &PauseScreen::OnBtnHomeClick));
+    view.onClick("pauseCloseBtn", guarded(screen, &PauseScreen::OnBtnBack));
+    return view.root();
   };
 }
 

@@ -11,6 +11,7 @@
 #include "platform/object.h"
 #include "platform/tween.h"
 #include "ui/i_screen.h"
+#include "ui/layout/layout.h"
 #include "ui/screen_event.h"
 #include "ui/screens_manager.h"
 
@@ -31,7 +32,6 @@ class PauseScreen : public Component, public IScreen, public PointerHandler {
   std::array<Sprite_Type, 2> spritesMusic{}, spritesSound{}, spritesVibration{};
   Handle<Image> dialogBgImage, profielImage, themeImage, btnCloseImage;
   std::vector<Handle<Image>> btnsMainImages;
-  std::vector<Handle<Text>> btnTextList;
   // The toggles' captions ("ON"/"OFF" under art-less looks).
   Handle<Text> musicState, soundState, vibrationState;
 
@@ -63,6 +63,7 @@ class PauseScreen : public Component, public IScreen, public PointerHandler {
   void onResetConfirmation();
   void cancelInterstitial();
 
+  LayoutView view_;
   Vec3 dialogScale_{1, 1, 1};
   TweenId interstitialCall_ = 0;
 };

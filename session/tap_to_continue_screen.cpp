@@ -1,12 +1,13 @@
 #include "session/tap_to_continue_screen.h"
 
+#include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/tween_node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "session/game_flow_board.h"
-#include "ui/dialog_layout.h"
+#include "ui/layout/layout.h"
 
 namespace tf {
 
@@ -26,15 +27,12 @@ TapToContinueScreen* TapToContinueScreen::build(Node* panel) {
   if (!panel) return nullptr;
   panel->setSize({1080, 1920});
   if (!panel->getComponent<Image>()) panel->addComponent<Image>()->setColor(Color::rgba8(0, 0, 0, 0x60));
-  Text* caption = layout::text(panel, "TapToContinue", {0, 0}, {1000, 140}, 72, true, "TAP TO CONTINUE");
-  caption->setColor(Color::rgba8(255, 255, 255));
-  caption->setOutline(Color::rgba8(0, 0, 0, 0xA0), 4);
+  LayoutView view = buildLayout("tap_to_continue", panel);
+  Text* caption = view ? view.text("TapToContinue") : nullptr;
+  if (caption) caption->setOutline(Color::rgba8(0, 0, 0, 0xA0), 4);
   auto* screen = panel->addComponent<TapToContinueScreen>();
   screen->TapToContinue = caption;
-  Handle<TapToContinueScreen> self(screen);
-  panel->addComponent<Button>()->onClick([self] {
-    if (self) self->onTapToContinueBtnClick();
-  });
+  panel->addComponent<Button>()->onClick(guarded(screen, &TapToContinueScreen::onTapToContinueBtnClick));
   return screen;
 }
 

@@ -2,11 +2,10 @@
 
 #include "core/constants.h"
 #include "core/texts.h"
+#include "platform/guarded.h"
 #include "platform/scene.h"
-#include "platform/ui_button.h"
-#include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "ui/dialog_layout.h"
+#include "ui/layout/layout.h"
 #include "ui/ui_platform.h"
 
 namespace tf {
@@ -33,20 +32,14 @@ void BlockingScreen::onBtnOk() {
 }
 
 ScreenPrefab BlockingScreen::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "BlockingScreen");
-    layout::image(root, "BG", {0, 0}, {1080, 1920}, UiSprite::GameBG);
-    Text* message = layout::text(root, "Message", {0, 150}, {900, 900}, 50, false);
-    message->setLineSpacing(14);
-    auto ok = layout::button(root, "OkBtn", {0, -560}, {520, 160}, UiSprite::Btn_Type_Main,
-                             Texts::ButtonsTexts::ok, 60);
-    auto* screen = root->addComponent<BlockingScreen>();
-    screen->msg = message->node();
-    Handle<BlockingScreen> self(screen);
-    ok.button->onClick([self] {
-      if (self) self->onBtnOk();
-    });
-    return root;
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("blocking_screen", parent);
+    if (!view) return nullptr;
+    if (Text* caption = view.text("OkBtn/Text")) caption->setText(Texts::ButtonsTexts::ok);
+    auto* screen = view.root()->addComponent<BlockingScreen>();
+    screen->msg = view.node("Message");
+    view.onClick("OkBtn", guarded(screen, &BlockingScreen::onBtnOk));
+    return view.root();
   };
 }
 

@@ -2,14 +2,13 @@
 
 #include <cctype>
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "ui/dialog_layout.h"
 #include "ui/ui_platform.h"
-#include "ui/ui_theme.h"
 
 namespace tf {
 namespace {
@@ -41,7 +40,9 @@ ChoiceDialogSmallTwoBtns::ChoiceDialogSmallTwoBtns(Parts parts)
       closeBtnImage(parts.closeBtnImage),
       mainBtnImage(std::move(parts.mainBtnImage)),
       texts(std::move(parts.texts)),
-      btnsTexts(std::move(parts.btnsTexts)) {}
+      view_(std::move(parts.view)) {
+  for (auto& b : buttons) btnsTexts.emplace_back(captionOf(b.get()));
+}
 
 void ChoiceDialogSmallTwoBtns::awake() {
   if (Text* t = titleText.get()) t->setText("");
@@ -49,16 +50,8 @@ void ChoiceDialogSmallTwoBtns::awake() {
   if (!buttons.empty() && ClickEvents.empty()) ClickEvents.resize(buttons.size());
 }
 
-void ChoiceDialogSmallTwoBtns::applyTheme() {
-  UiTheme::applySprite(dialogBG.get(), UiSprite::DialogBG);
-  UiTheme::applySprite(closeBtnImage.get(), UiSprite::Btn_Close);
-  for (auto& img : mainBtnImage) UiTheme::applySprite(img.get(), UiSprite::Btn_Type_Small);
-  for (auto& t : texts) UiTheme::applyText(t.get());
-  for (auto& t : btnsTexts) UiTheme::applyText(t.get());
-}
-
 void ChoiceDialogSmallTwoBtns::Init(const std::any& data) {
-  applyTheme();
+  view_.applyTheme();
   for (auto& b : buttons) {
     if (b && b->node()) b->node()->setActive(false);
   }
@@ -91,7 +84,7 @@ void ChoiceDialogSmallTwoBtns::Init(const std::any& data) {
     }
     arrangeButtons();
   }
-  layout::fitDialog(dialog.get());
+  fitDialog(dialog.get());
 }
 
 void ChoiceDialogSmallTwoBtns::arrangeButtons() {
@@ -128,42 +121,24 @@ void ChoiceDialogSmallTwoBtns::CleanUp() {
 }
 
 ScreenPrefab ChoiceDialogSmallTwoBtns::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "ChoiceDialogSmallTwoBtns");
-    layout::plain(root, "Dimmer", {0, 0}, {1080, 1920}, Color{0, 0, 0, 0.6f});
-    Node* panel = Node::create("Dialog", root);
-    panel->setSize({kPanelWidth, 820});
-    Image* bg = layout::image(panel, "DialogBG", {0, 0}, {kPanelWidth, 820}, UiSprite::DialogBG);
-    Text* title = layout::text(panel, "Title", {0, 310}, {700, 110}, 58, true);
-    Text* msg = layout::text(panel, "Message", {0, 50}, {800, 380}, 46, false);
-    msg->setLineSpacing(10);
-    auto close = layout::button(panel, "CloseBtn", {kPanelWidth / 2 - 70, 340}, {100, 100},
-                                UiSprite::Btn_Close, "\u2715", 50);
-    auto b1 = layout::button(panel, "Btn1", {-200, -290}, {340, 144}, UiSprite::Btn_Type_Small, "", 48);
-    auto b2 = layout::button(panel, "Btn2", {200, -290}, {340, 144}, UiSprite::Btn_Type_Small, "", 48);
-
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("choice_dialog", parent);
+    if (!view) return nullptr;
     Parts parts;
-    parts.titleText = title;
-    parts.msgText = msg;
-    parts.buttons = {b1.button, b2.button};
-    parts.dialog = panel;
-    parts.dialogBG = bg;
-    parts.closeBtnImage = close.image;
-    parts.mainBtnImage = {b1.image, b2.image};
-    parts.texts = {title, msg};
-    parts.btnsTexts = {b1.caption, b2.caption, close.caption};
-    auto* dialog = root->addComponent<ChoiceDialogSmallTwoBtns>(std::move(parts));
-    Handle<ChoiceDialogSmallTwoBtns> self(dialog);
-    b1.button->onClick([self] {
-      if (self) self->onBtn1Click();
-    });
-    b2.button->onClick([self] {
-      if (self) self->onBtn2Click();
-    });
-    close.button->onClick([self] {
-      if (self) self->OnBtnBack();
-    });
-    return root;
+    parts.view = view;
+    parts.titleText = view.text("Title");
+    parts.msgText = view.text("Message");
+    parts.buttons = {view.button("Btn1"), view.button("Btn2")};
+    parts.dialog = view.node("Dialog");
+    parts.dialogBG = view.image("DialogBG");
+    parts.closeBtnImage = view.image("CloseBtn");
+    parts.mainBtnImage = {view.image("Btn1"), view.image("Btn2")};
+    parts.texts = {parts.titleText, parts.msgText};
+    auto* dialog = view.root()->addComponent<ChoiceDialogSmallTwoBtns>(std::move(parts));
+    view.onClick("Btn1", guarded(dialog, &ChoiceDialogSmallTwoBtns::onBtn1Click));
+    view.onClick("Btn2", guarded(dialog, &ChoiceDialogSmallTwoBtns::onBtn2Click));
+    view.onClick("CloseBtn", guarded(dialog, &ChoiceDialogSmallTwoBtns::OnBtnBack));
+    return view.root();
   };
 }
 

@@ -8,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/object.h"
 #include "ui/i_screen.h"
+#include "ui/layout/layout.h"
 #include "ui/screen_event.h"
 #include "ui/screens_manager.h"
 
@@ -32,12 +33,13 @@ class ChoiceDialogSmallTwoBtns : public Component, public IScreen {
  public:
   // What the layout gives the dialog.
   struct Parts {
+    LayoutView view;
     Handle<Text> titleText, msgText;
     std::vector<Handle<Button>> buttons;
     Handle<Node> dialog;
     Handle<Image> dialogBG, closeBtnImage;
     std::vector<Handle<Image>> mainBtnImage;
-    std::vector<Handle<Text>> texts, btnsTexts;
+    std::vector<Handle<Text>> texts;
   };
   explicit ChoiceDialogSmallTwoBtns(Parts parts);
 
@@ -59,11 +61,11 @@ class ChoiceDialogSmallTwoBtns : public Component, public IScreen {
   void awake() override;
   void onDestroy() override { CleanUp(); }
 
-  // The layout: a dimmed backdrop and a panel with title, message, two buttons and a close button.
+  // The layout (choice_dialog): a dimmed backdrop and a panel with title, message, two buttons and a close button.
   static ScreenPrefab prefab();
 
  private:
-  void applyTheme();
+  LayoutView view_;
   void onButtonClick(size_t index);
   // Spreads the shown buttons evenly across the panel.
   void arrangeButtons();

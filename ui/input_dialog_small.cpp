@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/texts.h"
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/text_input.h"
@@ -11,7 +12,7 @@
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "ui/dialog_layout.h"
+#include "ui/layout/layout.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 
@@ -69,7 +70,7 @@ void InputDialogSmall::Init(const std::any& data) {
   maxErrorMsg = withLimit(Texts::inputDlgMaxSizeErrorMsg, maxChlimit);
 
   if (Node* panel = dialog.get()) {
-    layout::fitDialog(panel);
+    fitDialog(panel);
     targetScale = panel->localScale();
     panel->setLocalScale(0.f);
     Vec3 p = node()->localPosition();
@@ -124,58 +125,37 @@ void InputDialogSmall::CleanUp() {
 }
 
 ScreenPrefab InputDialogSmall::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "InputDialogSmall");
-    layout::plain(root, "Dimmer", {0, 0}, {1080, 1920}, Color{0, 0, 0, 0.6f});
-    Node* panel = Node::create("Dialog", root);
-    panel->setSize({900, 720});
-    Image* box = layout::image(panel, "DialogBox", {0, 0}, {900, 720}, UiSprite::DialogBG);
-    Node* boxNode = box->node();
-    Text* title = layout::text(boxNode, "Title", {0, 250}, {780, 110}, 56, true);
-
-    Color fieldColor = UiTheme::textColor().withAlpha(0.1f);
-    Image* fieldBg = layout::plain(boxNode, "InputField", {0, 70}, {780, 130}, fieldColor, 24);
-    Node* fieldNode = fieldBg->node();
-    Text* placeholder =
-        layout::text(fieldNode, "Placeholder", {0, 0}, {720, 110}, 46, false, "", TextAlign::Left);
-    placeholder->setColor(UiTheme::textColor().withAlpha(0.45f));
-    Text* value = layout::text(fieldNode, "Text", {0, 0}, {720, 110}, 46, false, "", TextAlign::Left);
-    value->setWordWrap(false);
-    auto* field = fieldNode->addComponent<TextInput>();
-    field->textLabel = value;
-    field->placeholder = placeholder;
-
-    Text* error = layout::text(boxNode, "ErrorText", {0, -55}, {800, 90}, 36, false);
-    error->setColor(Color::rgba8(230, 70, 60));
-    auto cancel = layout::button(boxNode, "CancelBtn", {-200, -240}, {340, 144}, UiSprite::Btn_Type_Small,
-                                 Texts::ButtonsTexts::cancel, 50);
-    auto save = layout::button(boxNode, "SaveBtn", {200, -240}, {340, 144}, UiSprite::Btn_Type_Small,
-                               Texts::ButtonsTexts::save, 50);
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("input_dialog", parent);
+    if (!view) return nullptr;
+    // The field takes the theme's text colour, faint, as the dialog is made.
+    if (Image* fieldBg = view.image("InputField")) fieldBg->setColor(UiTheme::textColor().withAlpha(0.1f));
+    Text* placeholder = view.text("Placeholder");
+    if (placeholder) placeholder->setColor(UiTheme::textColor().withAlpha(0.45f));
+    Node* fieldNode = view.node("InputField");
+    auto* field = fieldNode ? fieldNode->addComponent<TextInput>() : nullptr;
+    if (field) {
+      field->textLabel = view.text("Dialog/DialogBox/InputField/Text");
+      field->placeholder = placeholder;
+    }
 
     Parts parts;
-    parts.dialogBox = boxNode;
-    parts.dialog = panel;
-    parts.titleText = title;
+    parts.dialogBox = view.node("DialogBox");
+    parts.dialog = view.node("Dialog");
+    parts.titleText = view.text("Title");
     parts.placeHolderText = placeholder;
-    parts.errorText = error;
-    parts.btnCancelText = cancel.caption;
-    parts.btnSaveText = save.caption;
+    parts.errorText = view.text("ErrorText");
+    parts.btnCancelText = view.text("Dialog/DialogBox/CancelBtn/Text");
+    parts.btnSaveText = view.text("Dialog/DialogBox/SaveBtn/Text");
     parts.inputField = field;
-    auto* dialog = root->addComponent<InputDialogSmall>(std::move(parts));
-    Handle<InputDialogSmall> self(dialog);
-    cancel.button->onClick([self] {
-      if (self) self->onBtnCancelClick();
-    });
-    save.button->onClick([self] {
-      if (self) self->onBtnOkClick();
-    });
-    field->onValueChanged([self](const std::string& t) {
-      if (self) self->onInputFieldValueChange(t);
-    });
-    field->onEndEdit([self](const std::string& t) {
-      if (self) self->onInputFieldEndEdit(t);
-    });
-    return root;
+    auto* dialog = view.root()->addComponent<InputDialogSmall>(std::move(parts));
+    view.onClick("CancelBtn", guarded(dialog, &InputDialogSmall::onBtnCancelClick));
+    view.onClick("SaveBtn", guarded(dialog, &InputDialogSmall::onBtnOkClick));
+    if (field) {
+      field->onValueChanged(guarded(dialog, &InputDialogSmall::onInputFieldValueChange));
+      field->onEndEdit(guarded(dialog, &InputDialogSmall::onInputFieldEndEdit));
+    }
+    return view.root();
   };
 }
 

@@ -1,13 +1,12 @@
 #include "ui/loader.h"
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/tween.h"
 #include "platform/tween_node.h"
-#include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "ui/dialog_layout.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 
@@ -20,15 +19,8 @@ constexpr float kLowAlpha = 0.2f;
 
 }  // namespace
 
-void Loader::applyTheme() {
-  UiTheme::applySprite(screenBG.get(), UiSprite::GameBG);
-  UiTheme::applySprite(closeBtnImage.get(), UiSprite::Btn_Close);
-  UiTheme::applySprite(topbanner.get(), UiSprite::TopBanner);
-  for (auto& t : texts) UiTheme::applyText(t.get());
-}
-
 void Loader::Init(const std::any& data) {
-  applyTheme();
+  view_.applyTheme();
   const auto* record = std::any_cast<LoaderData>(&data);
   if (!record) {
     log::error(kWrongRecordMessage);
@@ -47,22 +39,21 @@ void Loader::fadeTo(Image* dot, float alpha) { tween::alpha(dot, alpha, kFadeSec
 void Loader::startDots() {
   if (ScreenLoaderDots.empty() || !ScreenLoaderDots[0]) return;
   orgColor = ScreenLoaderDots[0]->color();
-  Handle<Loader> self(this);
   for (size_t i = 0; i < ScreenLoaderDots.size(); ++i) {
     Image* dot = ScreenLoaderDots[i].get();
     if (!dot) continue;
     TweenManager::cancel(dot->node());
     dot->node()->setLocalScale(1.f);
     dot->setColor(orgColor.withAlpha(kStartAlpha));
-    pendingStarts_.push_back(TweenManager::delayedCall(this, static_cast<float>(i) * addDelay, [self, i] {
-      if (!self || i >= self->ScreenLoaderDots.size()) return;
-      Image* d = self->ScreenLoaderDots[i].get();
-      if (!d) return;
-      self->fadeTo(d, 1);
-      tween::scale(d->node(), self->startPos, self->time).onComplete([self, i] {
-        if (self) self->shrink(i);
-      });
-    }));
+    pendingStarts_.push_back(
+        TweenManager::delayedCall(this, static_cast<float>(i) * addDelay, guarded(this, [i](Loader& me) {
+                                    if (i >= me.ScreenLoaderDots.size()) return;
+                                    Image* d = me.ScreenLoaderDots[i].get();
+                                    if (!d) return;
+                                    me.fadeTo(d, 1);
+                                    tween::scale(d->node(), me.startPos, me.time)
+                                        .onComplete(guarded(&me, [i](Loader& l) { l.shrink(i); }));
+                                  })));
   }
 }
 
@@ -71,10 +62,7 @@ void Loader::shrink(size_t i) {
   if (!dot) return;
   TweenManager::cancel(dot->node());
   fadeTo(dot, kLowAlpha);
-  Handle<Loader> self(this);
-  tween::scale(dot->node(), startPos, time).onComplete([self, i] {
-    if (self) self->grow(i);
-  });
+  tween::scale(dot->node(), startPos, time).onComplete(guarded(this, [i](Loader& me) { me.grow(i); }));
 }
 
 void Loader::grow(size_t i) {
@@ -82,10 +70,7 @@ void Loader::grow(size_t i) {
   if (!dot) return;
   TweenManager::cancel(dot->node());
   fadeTo(dot, 1);
-  Handle<Loader> self(this);
-  tween::scale(dot->node(), Vec3{1, 1, 1}, time).onComplete([self, i] {
-    if (self) self->shrink(i);
-  });
+  tween::scale(dot->node(), Vec3{1, 1, 1}, time).onComplete(guarded(this, [i](Loader& me) { me.shrink(i); }));
 }
 
 void Loader::stop() {
@@ -110,34 +95,26 @@ void Loader::CleanUp() {
 }
 
 ScreenPrefab Loader::prefab() {
-  return [](Node* parent) {
-    Node* root = layout::screenRoot(parent, "Loader");
-    Image* bg = layout::image(root, "BG", {0, 0}, {1080, 1920}, UiSprite::GameBG);
-    Image* banner = layout::image(root, "TopBanner", {0, 850}, {1080, 220}, UiSprite::TopBanner);
-    Text* title = layout::text(banner->node(), "Title", {0, 0}, {760, 160}, 64, true, "LOADING");
-    auto close =
-        layout::button(banner->node(), "CloseBtn", {445, 0}, {110, 110}, UiSprite::Btn_Close, "\u2715", 56);
-    Node* spinner = Node::create("Spinner", root);
-    spinner->setSize({520, 160});
-    std::vector<Handle<Image>> dots;
-    for (int i = 0; i < 4; ++i) {
-      dots.emplace_back(layout::plain(spinner, "Dot" + std::to_string(i + 1), {-195.f + 130.f * i, 0},
-                                      {96, 96}, UiTheme::textColor(), 48));
+  return [](Node* parent) -> Node* {
+    LayoutView view = buildLayout("loader", parent);
+    if (!view) return nullptr;
+    auto* loader = view.root()->addComponent<Loader>();
+    loader->view_ = view;
+    loader->titleText = view.text("Title");
+    loader->spinner = view.node("Spinner");
+    loader->screenBG = view.image("BG");
+    loader->closeBtnImage = view.image("CloseBtn");
+    loader->topbanner = view.image("TopBanner");
+    loader->texts = {loader->titleText, view.text("TopBanner/CloseBtn/Text")};
+    // The dots take the theme's text colour as the loader is made.
+    for (const char* name : {"Dot1", "Dot2", "Dot3", "Dot4"}) {
+      if (Image* dot = view.image(name)) {
+        dot->setColor(UiTheme::textColor());
+        loader->ScreenLoaderDots.emplace_back(dot);
+      }
     }
-
-    auto* loader = root->addComponent<Loader>();
-    loader->titleText = title;
-    loader->spinner = spinner;
-    loader->screenBG = bg;
-    loader->closeBtnImage = close.image;
-    loader->topbanner = banner;
-    loader->texts = {title, close.caption};
-    loader->ScreenLoaderDots = std::move(dots);
-    Handle<Loader> self(loader);
-    close.button->onClick([self] {
-      if (self) self->OnBtnBack();
-    });
-    return root;
+    view.onClick("CloseBtn", guarded(loader, &Loader::OnBtnBack));
+    return view.root();
   };
 }
 

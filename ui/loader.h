@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "ui/i_screen.h"
+#include "ui/layout/layout.h"
 #include "ui/screen_event.h"
 #include "ui/screens_manager.h"
 
@@ -43,7 +44,7 @@ class Loader : public Component, public IScreen {
   static ScreenPrefab prefab();
 
  private:
-  void applyTheme();
+  LayoutView view_;
   void startDots();
   void shrink(size_t i);
   void grow(size_t i);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -69,6 +70,7 @@ void ScreensManager::start() {
 
 void ScreensManager::onDestroy() {
   screenStack_.clear();
+  pending_.clear();
   if (instance.get() == this || !instance) instance.reset();
 }
 
@@ -105,8 +107,72 @@ void ScreensManager::getScreensInCurrentScene() {
 
 bool ScreensManager::accepting() const { return !isScreenLocked && node() && node()->activeInHierarchy(); }
 
-void ScreensManager::pushScreen(ScreenType screen, const std::any& data) {
+bool ScreensManager::pushScreen(ScreenType screen, const std::any& data) {
+  if (!accepting() || !canShow(screen)) return false;
+  pending_.push_back(Pending{true, screen, data});
+  return true;
+}
+
+void ScreensManager::popScreen(ScreenType screen) {
   if (!accepting()) return;
+  // A screen on the stack that closes itself after its callback pushed its own type again
+  // (a dialog that asks the next question) closes first, so the new push stays open.
+  Node* open = screenObject(screen);
+  const bool onStack = open && std::any_of(screenStack_.begin(), screenStack_.end(),
+                                           [open](const Handle<Node>& h) { return h.get() == open; });
+  auto at = pending_.end();
+  if (onStack) {
+    at = std::find_if(pending_.begin(), pending_.end(), [screen](const Pending& p) { return p.isPush && p.type == screen; });
+  }
+  pending_.insert(at, Pending{false, screen, {}});
+}
+
+// What can be told at once: a registered object that lives, or a template row.
+bool ScreensManager::canShow(ScreenType screen) const {
+  const std::string name = enumName(screen);
+  if (auto it = screenObjectDict_.find(screen); it != screenObjectDict_.end()) {
+    if (!it->second) {
+      log::error("The registered screen object is missing: " + name);
+      return false;
+    }
+    return true;
+  }
+  const ScreenTemplate* row = templateFor(screen);
+  if (!row || !row->obj) {
+    log::error("No template is set for the screen: " + name);
+    return false;
+  }
+  return true;
+}
+
+void ScreensManager::applyPending() {
+  if (applying_) return;
+  applying_ = true;
+  // A screen that pushes itself from its own Init would never let the queue drain.
+  constexpr int kMaxPerFrame = 256;
+  int applied = 0;
+  while (!pending_.empty() && applied < kMaxPerFrame) {
+    if (!node() || !node()->activeInHierarchy()) {
+      pending_.clear();
+      break;
+    }
+    Pending next = std::move(pending_.front());
+    pending_.pop_front();
+    ++applied;
+    if (next.isPush) {
+      applyPush(next.type, next.data);
+    } else {
+      applyPop(next.type);
+    }
+  }
+  if (!pending_.empty() && applied >= kMaxPerFrame) {
+    log::error("ScreensManager: more than " + std::to_string(kMaxPerFrame) +
+               " screen changes in one frame; the rest waits for the next frame");
+  }
+  applying_ = false;
+}
+
+void ScreensManager::applyPush(ScreenType screen, const std::any& data) {
   const std::string name = enumName(screen);
   if (auto it = screenObjectDict_.find(screen); it != screenObjectDict_.end()) {
     if (!it->second) {
@@ -153,21 +219,16 @@ void ScreensManager::push(Node* go) {
   screenStack_.emplace_back(go);
   go->setAsLastSibling();
   const ScreenTemplate* row = templateForObject(go);
-  Handle<ScreensManager> self(this);
+  auto place = guarded(this, &ScreensManager::updateScreensPosition);
   if (row && row->animationOff) {
     TransitionManager::setOffScreenPos(go);
-    TweenManager::delayedCall(this, kDelayedPlaceSeconds, [self] {
-      if (self) self->updateScreensPosition();
-    });
+    TweenManager::delayedCall(this, kDelayedPlaceSeconds, place);
   } else {
-    TransitionManager::pushIn(go, [self] {
-      if (self) self->updateScreensPosition();
-    });
+    TransitionManager::pushIn(go, place);
   }
 }
 
-void ScreensManager::popScreen(ScreenType screen) {
-  if (!accepting()) return;
+void ScreensManager::applyPop(ScreenType screen) {
   auto it = screenObjectDict_.find(screen);
   if (it == screenObjectDict_.end() || !it->second) return;
   Node* obj = it->second.get();
@@ -182,10 +243,7 @@ void ScreensManager::popScreen(ScreenType screen) {
   if (row && row->destroyIt) {
     destroyScreenList_.emplace_back(obj);
     screenObjectDict_.erase(screen);
-    Handle<ScreensManager> self(this);
-    TweenManager::delayedCall(this, kDestroyDelaySeconds, [self] {
-      if (self) self->destroyScreen();
-    });
+    TweenManager::delayedCall(this, kDestroyDelaySeconds, guarded(this, &ScreensManager::destroyScreen));
   }
 }
 
@@ -276,11 +334,12 @@ void ScreensManager::onBannerLoaded() {
 }
 
 void ScreensManager::lateUpdate() {
-  if (!UiPlatform::backKey()) return;
-  if (isScreenLocked) return;
-  std::erase_if(screenStack_, [](const Handle<Node>& h) { return !h; });
-  if (screenStack_.empty()) return;
-  handleAndroidBack(screenStack_.back().get());
+  // The back key acts on the stack as the frame shows it, then the queue is applied.
+  if (UiPlatform::backKey() && !isScreenLocked) {
+    std::erase_if(screenStack_, [](const Handle<Node>& h) { return !h; });
+    if (!screenStack_.empty()) handleAndroidBack(screenStack_.back().get());
+  }
+  applyPending();
 }
 
 void ScreensManager::handleAndroidBack(Node* go) {

@@ -4,6 +4,7 @@
 // screen, decides about the bottom banner and puts up the permanent blocking screen.
 // Callers push a type with its record; results come back only through the record's callbacks.
 #include <any>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -60,9 +61,17 @@ class ScreensManager : public Component {
   bool isScreenLocked = false;
   static inline Handle<ScreensManager> instance;
 
-  void pushScreen(ScreenType screen, const std::any& data);
+  // Pushes and pops are queued and applied between frames (at the end of the manager's late
+  // update), in order, until the queue is empty, so a screen may close itself or push
+  // another from inside its own callbacks. A push answers false when it is refused at once
+  // (locked, or nothing can show the type); a push of the screen already on top is accepted.
+  bool pushScreen(ScreenType screen, const std::any& data);
   void popScreen(ScreenType screen);
   int32_t stackCount() const;
+  // Pushes and pops not applied yet.
+  bool hasPending() const { return !pending_.empty(); }
+  // Applies what is queued now (the late update does this every frame).
+  void applyPending();
   void showGameBlockScreen();
   void onBannerLoaded();
 
@@ -119,6 +128,17 @@ class ScreensManager : public Component {
   void placeOnScreen(Node* go, bool on);
   void pushRegistered(ScreenType type, Node* obj, const std::any& data);
   bool accepting() const;
+  bool canShow(ScreenType type) const;
+  void applyPush(ScreenType type, const std::any& data);
+  void applyPop(ScreenType type);
+
+  struct Pending {
+    bool isPush;
+    ScreenType type;
+    std::any data;
+  };
+  std::deque<Pending> pending_;
+  bool applying_ = false;
 
   std::vector<Handle<Node>> screenStack_;
   bool isBannerAdVisible_ = false;

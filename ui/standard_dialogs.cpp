@@ -1,7 +1,5 @@
 #include "ui/standard_dialogs.h"
 
-#include <iterator>
-
 #include "ui/blocking_screen.h"
 #include "ui/choice_dialog_small_two_btns.h"
 #include "ui/info_dialog.h"
@@ -20,10 +18,10 @@ std::vector<ScreenTemplate> standardDialogTemplates() {
 }
 
 ScreensSettings standardScreensSettings(std::vector<ScreenTemplate> sceneScreens) {
+  // The first row of a type is the one used: the scene's own rows can stand in for a dialog.
   ScreensSettings s;
-  s.screenTemplates = standardDialogTemplates();
-  s.screenTemplates.insert(s.screenTemplates.end(), std::make_move_iterator(sceneScreens.begin()),
-                           std::make_move_iterator(sceneScreens.end()));
+  s.screenTemplates = std::move(sceneScreens);
+  for (auto& row : standardDialogTemplates()) s.screenTemplates.push_back(std::move(row));
   s.blockingTemplate = BlockingScreen::prefab();
   return s;
 }

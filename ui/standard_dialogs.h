@@ -9,8 +9,8 @@ namespace tf {
 
 std::vector<ScreenTemplate> standardDialogTemplates();
 
-// A scene's manager settings with the standard dialogs, the given rows of the scene's own
-// screens and the blocking screen.
+// A scene's manager settings: the given rows of the scene's own screens (first, so they win
+// over a standard row of the same type), the standard dialogs and the blocking screen.
 ScreensSettings standardScreensSettings(std::vector<ScreenTemplate> sceneScreens = {});
 
 }  // namespace tf

@@ -213,6 +213,7 @@ TEST_F(BlockSelectionTest, ABlockWithoutAPriceIsNotOfferedAndAnEmptyOfferGivesEx
 TEST_F(BlockSelectionTest, AnotherRecordIsRefused) {
   loadFlow();
   ScreensManager::instance->pushScreen(ScreenType::BlockSelectionScreen, PauseScreenData{});
+  harness->step();
   EXPECT_NE(std::find(logged.begin(), logged.end(), std::string(kWrongRecordMessage)), logged.end());
 }
 

@@ -16,6 +16,7 @@ class GameOverTest : public FlowTest {
     loadFlow();
     settle();
     ui->showGameOver();
+    harness->step();  // the push applies at the end of the frame
     opened = Clock::monotonic();
   }
   double opened = 0;

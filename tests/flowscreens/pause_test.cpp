@@ -7,7 +7,7 @@
 #include "platform/ui_text.h"
 #include "session/pause_screen.h"
 #include "ui/choice_dialog_small_two_btns.h"
-#include "ui/dialog_layout.h"
+#include "ui/layout/layout.h"
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 #include "platform/ui_image.h"
@@ -208,7 +208,7 @@ TEST_F(PauseTest, DialogGrowsInOverHalfASecond) {
   harness->step();
   EXPECT_LT(harness->get("pauseDialog").localScale().x, 0.2f);
   harness->stepSeconds(0.6);
-  EXPECT_NEAR(harness->get("pauseDialog").localScale().x, layout::dialogFitFactor() < 1 ? layout::dialogFitFactor() : 1, 1e-3);
+  EXPECT_NEAR(harness->get("pauseDialog").localScale().x, dialogFitFactor() < 1 ? dialogFitFactor() : 1, 1e-3);
   EXPECT_FLOAT_EQ(harness->get("PauseScreen").localPosition().x, 0);
 }
 

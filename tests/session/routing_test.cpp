@@ -108,6 +108,7 @@ TEST_F(RoutingTest, MilestoneTable) {
     size_t before = pushedScreens().size();
     rules()->resumeAnimationOfCurrentActiveBlock();
     ui->OnMilestoneAchieved(*rules(), c.exp, c.exp + 1, 3, false, Rect{});
+    harness->step();  // pushes apply between frames
     if (!c.pushed) {
       EXPECT_EQ(pushedScreens().size(), before);
       EXPECT_FALSE(rules()->TapToContinue);
@@ -143,6 +144,7 @@ TEST_F(RoutingTest, DuringTheTutorialAMilestoneDialogDoesNotPauseTheBlock) {
   ui->setTutorialState(TutorialState::Step1);
   services.milestones[9] = MilestoneDef{9, 0, 0, 10, 20, "new", 1};
   ui->OnMilestoneAchieved(*rules(), 9, 10, 2, false, Rect{});
+  harness->step();
   EXPECT_EQ(pushedScreens().back().type, ScreenType::NewMileStoneAchievedScreen);
   EXPECT_FALSE(rules()->TapToContinue);
 }
@@ -152,6 +154,7 @@ TEST_F(RoutingTest, WindowDialogPausesTheBlockAfterOneAndAQuarterSeconds) {
   rules()->resumeAnimationOfCurrentActiveBlock();
   harness->step(5);
   ui->OnExpWindowUpdate(*rules(), 3, 10);
+  harness->step();
   auto* d = lastPushed<NewBlockUnlockScreenData>(ScreenType::NewBlockUnlockScreen);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->eliminatedBlockExp, 3);
@@ -270,6 +273,7 @@ TEST_F(RoutingTest, LoginOnAScreenReloadsTheGameOnceEveryScreenIsClosed) {
   load(kRecorded);
   Handle<Node> firstScene(ui->node());
   ui->onBtnProfileClick();
+  harness->step();
   auto* profileData = lastPushed<ProfileData>(ScreenType::Profile);
   ASSERT_NE(profileData, nullptr);
   Globals::userProfile->facebookId = "fb-42";  // logged in meanwhile

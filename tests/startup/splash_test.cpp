@@ -53,7 +53,8 @@ TEST_F(Splash, FirstStartOfflineWaitsThirteenRoundsAndGoesHome) {
   EXPECT_EQ(stored->firstName.rfind("Guest ", 0), 0u);
   EXPECT_FALSE(Prefs::hasKey("isDeviceInfoSynced"));
   EXPECT_FALSE(logged("consent screen"));
-  EXPECT_EQ(ScreensManager::instance.get(), nullptr) << "the splash's screens went with it";
+  ASSERT_NE(ScreensManager::instance.get(), nullptr) << "Home has its own screens";
+  EXPECT_EQ(ScreensManager::instance->node()->parent(), World::sceneRoot()) << "the splash's screens went with it";
   EXPECT_EQ(analytics->events.back().name, "Start_Theme_701");
   EXPECT_EQ(attribution->events.back().name, "Start_Theme_701");
   EXPECT_FALSE(log::enabled()) << "engine logging is off for a player who is no developer";

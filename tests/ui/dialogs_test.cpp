@@ -74,6 +74,27 @@ TEST_F(DialogsTest, InfoDialogShowsItsRecordAndEveryWayOutReportsOnce) {
   EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(DialogsTest, InfoDialogWhoseOkShowsTheNextMessageClosesOnceAndShowsIt) {
+  // OK's callback shows the next message in the same dialog; the dialog then pops itself.
+  int first = 0, second = 0;
+  pushAndSettle(ScreenType::InfoDialog, InfoData{"ONE", "first", false, 4, [&] {
+                                                   ++first;
+                                                   manager->pushScreen(ScreenType::InfoDialog,
+                                                                       InfoData{"TWO", "second", false, 4, [&] { ++second; }});
+                                                 }});
+  tap(ScreenType::InfoDialog, "OkBtn");
+  advance(1.05);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(manager->stackCount(), 1);
+  EXPECT_EQ(textOf(ScreenType::InfoDialog, "InfoText"), "second");
+  EXPECT_EQ(manager->screenObject(ScreenType::InfoDialog)->localPosition().x, 0) << "on screen";
+  tap(ScreenType::InfoDialog, "OkBtn");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(manager->stackCount(), 0);
+}
+
 TEST_F(DialogsTest, DialogsRefuseARecordOfAnotherTypeAndKeepTheirContent) {
   int closed = 0;
   pushAndSettle(ScreenType::InfoDialog, InfoData{"FIRST", "kept", false, 4, [&] { ++closed; }});
@@ -91,6 +112,7 @@ TEST_F(DialogsTest, DialogsRefuseARecordOfAnotherTypeAndKeepTheirContent) {
        {ScreenType::ChoiceDialogSmallTwoBtns, ScreenType::InputDialogSmall, ScreenType::Loader}) {
     manager->pushScreen(t, InfoData{});
   }
+  advance(0.02);
   EXPECT_EQ(errors.size(), 3u);
   EXPECT_FALSE(shown(ScreenType::ChoiceDialogSmallTwoBtns, "Btn1"));
 }
@@ -316,7 +338,7 @@ class LoaderTest : public DialogsTest {
 
 TEST_F(LoaderTest, DotsPulseEachBehindTheOneBefore) {
   manager->pushScreen(ScreenType::Loader, LoaderData{});
-  harness->step();
+  harness->step(2);  // the push applies at the end of the first frame
   EXPECT_NEAR(dot(1)->localScale().x, 1.f, 0.05f);
   EXPECT_NEAR(alphaOf(2), 0.8f, 1e-4);
   advance(0.35);
@@ -334,6 +356,7 @@ TEST_F(LoaderTest, DotsPulseEachBehindTheOneBefore) {
   harness->step();
   EXPECT_LT(dot(1)->localScale().x, 0.99f);
   manager->popScreen(ScreenType::Loader);
+  harness->step();
   const Vec3 frozen = dot(1)->localScale();
   advance(0.5);
   EXPECT_EQ(dot(1)->localScale(), frozen) << "stopped at clean-up";

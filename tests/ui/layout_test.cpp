@@ -14,6 +14,7 @@
 #include "platform/ui_text.h"
 #include "support/harness.h"
 #include "ui/layout/layout.h"
+#include "ui/ui_theme.h"
 
 namespace tf::testing {
 namespace {
@@ -118,6 +119,20 @@ TEST_F(LayoutTest, BuildsImagesTextsButtonsAndListsAndBindsThemByName) {
   harness->step();
   harness->tap(view.node("Ok")->localToWorld({0, 0}));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(LayoutTest, AnOutlineTakesItsNamedColourOrTheTheme) {
+  const char* text = R"({ "root": { "name": "Root", "children": [
+      { "name": "Fixed", "size": [500, 80], "text": { "color": "#3C332C", "outline": 6, "outlineColor": "#FFFFFF" } },
+      { "name": "Themed", "size": [500, 80], "text": { "outline": 4 } } ] } })";
+  LayoutView view = buildLayoutFromText(text, "outlines", parent);
+  ASSERT_TRUE(view);
+  Text* fixed = view.text("Fixed");
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->outlineColor(), Color::rgba8(0xFF, 0xFF, 0xFF));
+  EXPECT_FLOAT_EQ(fixed->outlineWidth(), 6);
+  EXPECT_EQ(fixed->color(), Color::rgba8(0x3C, 0x33, 0x2C));
+  EXPECT_EQ(view.text("Themed")->outlineColor(), UiTheme::outlineColor());
 }
 
 TEST_F(LayoutTest, ErrorsNameTheFileAndTheNode) {

@@ -73,6 +73,8 @@ class ScreensManagerTest : public ScreenFixture {
     ASSERT_NE(manager, nullptr);
   }
   void push(ScreenType t, std::function<void()> onPop = {}) { manager->pushScreen(t, std::any(onPop)); }
+  // Pushes and pops apply between frames.
+  void frame() { harness->step(); }
   Node* obj(ScreenType t) { return manager->screenObject(t); }
   ProbeScreen* screen(ScreenType t) { return obj(t) ? obj(t)->getComponent<ProbeScreen>() : nullptr; }
   bool onScreen(ScreenType t) { return obj(t) && obj(t)->localPosition().x == 0; }
@@ -91,6 +93,7 @@ TEST_F(ScreensManagerTest, FullScreenHidesWhatIsBelowOnlyAfterItsSlide) {
   advance(1.1);
   ASSERT_TRUE(onScreen(A));
   push(B);
+  frame();
   EXPECT_EQ(obj(B)->localPosition().x, manager->offScreenXPos()) << "filled while still off-screen";
   EXPECT_EQ(screen(B)->inits, 1);
   advance(0.9);
@@ -132,6 +135,7 @@ TEST_F(ScreensManagerTest, ClosingFromTheMiddleKeepsTheOrderAbove) {
   push(B, [this] { push(C); });
   advance(1.05);
   screen(B)->OnBtnBack();
+  frame();
   EXPECT_EQ(stack(), (std::vector<Node*>{obj(A), obj(C)}));
   EXPECT_EQ(screen(B)->cleanUps, 1);
   advance(1.05);
@@ -142,6 +146,7 @@ TEST_F(ScreensManagerTest, ClosingFromTheMiddleKeepsTheOrderAbove) {
   SetUp();
   for (ScreenType t : {A, B, C, S1}) push(t);
   manager->popScreen(B);
+  frame();
   EXPECT_EQ(stack(), (std::vector<Node*>{obj(A), obj(C), obj(S1)}));
 }
 
@@ -153,12 +158,14 @@ TEST_F(ScreensManagerTest, PoppingAClosedScreenSlidesItOutAndCleansUp) {
   ASSERT_TRUE(parked(A));
   obj(A)->setLocalPosition(Vec3{0, 0, 0});
   manager->popScreen(A);
+  frame();
   EXPECT_EQ(screen(A)->cleanUps, 2);
   EXPECT_EQ(manager->stackCount(), 0);
   advance(0.3);
   EXPECT_TRUE(parked(A));
 
   manager->popScreen(B);  // never created
+  frame();
   EXPECT_EQ(obj(B), nullptr);
   EXPECT_TRUE(errors.empty());
 }
@@ -180,12 +187,15 @@ TEST_F(ScreensManagerTest, TheLockDropsPushPopAndBack) {
 
 TEST_F(ScreensManagerTest, DestroyedScreenPushedAgainSoonGetsANewObject) {
   push(Destroyed);
+  frame();
   Handle<Node> first = obj(Destroyed);
   advance(1.05);
   manager->popScreen(Destroyed);
+  frame();
   EXPECT_EQ(obj(Destroyed), nullptr) << "unregistered at once";
   advance(0.1);
   push(Destroyed);
+  frame();
   Handle<Node> second = obj(Destroyed);
   ASSERT_TRUE(second);
   EXPECT_NE(second.get(), first.get());
@@ -206,6 +216,7 @@ TEST_F(ScreensManagerTest, ScreenWithoutSlideIsPlacedAfterAPause) {
   EXPECT_TRUE(onScreen(D));
   EXPECT_TRUE(parked(A));
   manager->popScreen(D);
+  frame();
   EXPECT_TRUE(parked(D)) << "taken away at once";
   EXPECT_TRUE(onScreen(A));
 }
@@ -216,14 +227,55 @@ TEST_F(ScreensManagerTest, ScreenPushedTwiceHasOneEntryAndOnePopClosesIt) {
   push(Load, [&] { ++firstCaller; });
   push(S1);
   push(Load, [&] { ++secondCaller; });
+  frame();
   EXPECT_EQ(stack(), (std::vector<Node*>{obj(A), obj(S1), obj(Load)}));
   EXPECT_EQ(screen(Load)->inits, 2);
   manager->popScreen(Load);
+  frame();
   EXPECT_EQ(stack(), (std::vector<Node*>{obj(A), obj(S1)}));
   pressBack();
   pressBack();
   EXPECT_EQ(manager->stackCount(), 0);
   EXPECT_EQ(firstCaller + secondCaller, 0);
+}
+
+TEST_F(ScreensManagerTest, AScreenClosingItselfAfterItsCallbackAskedAgainClosesOnce) {
+  // The dialog's close callback asks the next question with the same dialog type; the dialog
+  // then pops itself. The pop closes the old question and the new one stays open.
+  int firstClosed = 0, secondClosed = 0;
+  push(S2, [&] {
+    ++firstClosed;
+    push(S2, [&] { ++secondClosed; });
+  });
+  advance(1.05);
+  screen(S2)->OnBtnBack();
+  frame();
+  EXPECT_EQ(stack(), (std::vector<Node*>{obj(S2)}));
+  EXPECT_EQ(screen(S2)->inits, 2);
+  EXPECT_EQ(screen(S2)->cleanUps, 1);
+  advance(1.05);
+  EXPECT_TRUE(onScreen(S2));
+  pressBack();
+  EXPECT_EQ(manager->stackCount(), 0);
+  EXPECT_EQ(firstClosed, 1);
+  EXPECT_EQ(secondClosed, 1);
+  EXPECT_EQ(screen(S2)->cleanUps, 2);
+}
+
+TEST_F(ScreensManagerTest, PushAnswersWhetherItWasTakenAndAppliesBetweenFrames) {
+  EXPECT_TRUE(manager->pushScreen(A, std::any(std::function<void()>())));
+  EXPECT_EQ(manager->stackCount(), 0) << "applied at the end of the frame";
+  EXPECT_TRUE(manager->hasPending());
+  frame();
+  EXPECT_EQ(stack(), (std::vector<Node*>{obj(A)}));
+  EXPECT_TRUE(manager->pushScreen(A, std::any(std::function<void()>()))) << "a re-push of the top is no failure";
+  frame();
+  EXPECT_EQ(stack(), (std::vector<Node*>{obj(A)}));
+  EXPECT_EQ(screen(A)->inits, 2);
+  EXPECT_FALSE(manager->pushScreen(ScreenType::PublicPolicy, std::any()));
+  manager->isScreenLocked = true;
+  EXPECT_FALSE(manager->pushScreen(B, std::any()));
+  manager->isScreenLocked = false;
 }
 
 TEST_F(ScreensManagerTest, BackKeyReachesOnlyTheTopScreen) {
@@ -232,6 +284,7 @@ TEST_F(ScreensManagerTest, BackKeyReachesOnlyTheTopScreen) {
   int closed = 0;
   push(A);
   push(S1, [&] { ++closed; });
+  frame();
   pressBack();
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(screen(A)->backs, 0);
@@ -254,8 +307,10 @@ TEST_F(ScreensManagerTest, MissingTemplateOrInterfaceIsLoggedByName) {
   manager = loadScene(std::move(s), "Home", 2);
   errors.clear();
   push(A);
+  frame();
   EXPECT_TRUE(loggedContaining("No interface for screen: Settings"));
   push(B);
+  frame();
   EXPECT_TRUE(loggedContaining("ShopManager"));
   EXPECT_EQ(manager->stackCount(), 0);
 }
@@ -291,6 +346,7 @@ TEST_F(ScreensManagerTest, PlacedScreensAreRecognisedByClassName) {
   EXPECT_TRUE(loggedContaining("Exception: index: 1, "));
   Node* placedBoard = World::find("board");
   push(ScreenType::LeaderBoard);
+  frame();
   EXPECT_NE(obj(ScreenType::LeaderBoard), placedBoard) << "made from its template instead";
 }
 
@@ -299,10 +355,12 @@ TEST_F(ScreensManagerTest, TopTrimMovesTheTopEdgeBelowTheParentsTop) {
   s.isSetScreenSize = true;
   manager = loadScene(std::move(s), "Home", 2);
   push(A);
+  frame();
   obj(A)->setSize({1080, 1920});  // a screen that fills its parent
   obj(A)->setPivot({0.5f, 0.5f});
   push(A);
   push(A);  // trimming again changes nothing
+  frame();
   const Rect r = obj(A)->localRect();
   EXPECT_FLOAT_EQ(r.y, -960) << "bottom edge kept";
   EXPECT_FLOAT_EQ(r.y + r.h, 960 - 75);
@@ -333,6 +391,7 @@ TEST_F(ScreensManagerTest, BannerShowsOnlyWithNoScreenOpenInTheGame) {
   EXPECT_FALSE(manager->isBannerAdVisible());
   EXPECT_EQ(destroyed, 1);
   manager->popScreen(A);
+  frame();
   EXPECT_TRUE(manager->isBannerAdVisible());
   EXPECT_EQ(shown, 2);
 
@@ -346,6 +405,7 @@ TEST_F(ScreensManagerTest, BannerShowsOnlyWithNoScreenOpenInTheGame) {
   Globals::userProfile->isAddFree = -100;
   push(A);
   manager->popScreen(A);
+  frame();
   EXPECT_FALSE(manager->isBannerAdVisible()) << "never outside the game";
   Globals::userProfile.reset();
 }

@@ -249,7 +249,8 @@ class Builder {
 
   void text(const json& o, Node& node, Text* t) const {
     if (!o.is_object()) return fail(node.name(), "\"text\" must be an object");
-    checkKeys(o, node.name(), {"text", "font", "bold", "size", "align", "wrap", "lineSpacing", "color", "outline"});
+    checkKeys(o, node.name(),
+              {"text", "font", "bold", "size", "align", "wrap", "lineSpacing", "color", "outline", "outlineColor"});
     t->setText(string(o, "text", node.name()));
     const bool bold = flag(o, "bold", node.name(), false);
     t->setFont(string(o, "font", node.name(), bold ? "DejaVuSans-Bold" : "DejaVuSans"));
@@ -265,13 +266,15 @@ class Builder {
     t->setWordWrap(flag(o, "wrap", node.name(), t->wordWrap()));
     t->setLineSpacing(number(o, "lineSpacing", node.name(), 0));
     const float outline = number(o, "outline", node.name(), 0);
+    Color outlineColor;
+    const bool fixedOutline = color(o, "outlineColor", node.name(), outlineColor);
     const json* c = find(o, "color");
     if (c && !(c->is_string() && c->get<std::string>() == "theme")) {
       Color fixed;
       if (color(o, "color", node.name(), fixed)) t->setColor(fixed);
-      if (outline > 0) t->setOutline(t->outlineColor(), outline);
+      if (outline > 0) t->setOutline(fixedOutline ? outlineColor : t->outlineColor(), outline);
     } else {
-      if (outline > 0) t->setOutline(UiTheme::outlineColor(), outline);
+      if (outline > 0) t->setOutline(fixedOutline ? outlineColor : UiTheme::outlineColor(), outline);
       node.addComponent<ThemedText>()->apply();
     }
   }

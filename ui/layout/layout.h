@@ -19,7 +19,8 @@
 //                 has no art), "radius": 40, "slice": [l, b, r, t], "raycast": true },
 //     "text":   { "text": "OK", "font": "DejaVuSans-Bold" (or "bold": true), "size": 60,
 //                 "align": "center", "wrap": true, "lineSpacing": 0,
-//                 "color": "#RRGGBB[AA]" | "theme" (default), "outline": 4 },
+//                 "color": "#RRGGBB[AA]" | "theme" (default), "outline": 4,
+//                 "outlineColor": "#RRGGBB[AA]" (default: the theme's, or the text's own) },
 //     "button": { "caption": "OK", "captionSize": 60, "interactable": true,
 //                 "captionWithoutArt": false },
 //                                            a caption makes a themed child text "Text";
