@@ -318,6 +318,7 @@ void GameCoreRules::placeBlock(int colIdx) {
   if (!s || row < 0) return;
   BlockRef b = newBlock;
   cancelTweens(b);
+  timeline_.cancelOwner(descentStartOwner);
   s->raycast = false;
   s->role = BlockRole::Board;
   UpdateRowCol(b, row, colIdx);
@@ -350,8 +351,11 @@ void GameCoreRules::animateCurrentActiveBlock() {
   timeline_.after(seconds, [this] { release(); }, BoardTimeline::Kind::Plain, ownerOf(newBlock));
 }
 
+// The wait belongs to the cycle that completed: a placement before it ends cancels it, so the
+// block drawn by that placement stays at its dock while its own cycle runs.
 void GameCoreRules::StartAnimation() {
-  timeline_.after(descentStartDelay, [this] { animateCurrentActiveBlock(); });
+  timeline_.after(descentStartDelay, [this] { animateCurrentActiveBlock(); }, BoardTimeline::Kind::Plain,
+                  descentStartOwner);
 }
 
 // ---------------------------------------------------------------- input lock

@@ -221,6 +221,8 @@ class GameCoreRules {
   BlockState* mut(BlockRef ref);
   bool onBoardInItsCell(BlockRef ref) const;
   BoardTimeline::Owner ownerOf(BlockRef ref) const;
+  // Owner of the waits of StartAnimation: a block's owner never has a zero low half (slot + 1).
+  static constexpr BoardTimeline::Owner descentStartOwner = BoardTimeline::Owner{1} << 32;
   void cancelTweens(BlockRef ref);
   void initBlock(BlockRef ref, int row, int col, int exp);
   void setValue(BlockRef ref, int exp);

@@ -162,6 +162,33 @@ TEST_F(BoardTest, DescentArrivingWhileInputIsOffPlacesNothingUntilTheNextComplet
   EXPECT_EQ(board->cellExp(0, 2), 3);
 }
 
+// A completion starts the descent 0.25 s later. A press within that wait places the block, and
+// the wait is over with it: the block drawn by the press stays at its dock while the new cycle
+// runs (it used to start descending there, and could land in the old lane or by itself).
+TEST_F(BoardTest, APressDuringTheDescentWaitLeavesTheNextBlockAtItsDock) {
+  view.mergeTime = 0.48f;
+  startGame({{2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}, 4);
+  ASSERT_TRUE(place(1));  // within the 0.25-s wait of the starting completion; no merge
+  settle();
+  setCurrent(2);
+  ASSERT_TRUE(place(0));  // 2 on 3: no merge either
+  settle();
+  setCurrent(4);
+  ASSERT_TRUE(place(1));  // onto the 4 in lane 1: a merge chain of 0.48 + 0.16 s
+  BlockRef drawn = board->newBlock;
+  Vec2 drawnDock = board->blockPosition(drawn);
+  advance(0.3);           // past the waits of the earlier completions
+  ASSERT_TRUE(board->isCycleRunning());
+  EXPECT_EQ(board->blockPosition(drawn), drawnDock);
+  settle();
+  EXPECT_EQ(board->blockPosition(drawn), drawnDock) << "the block waits at its dock for the whole cycle";
+  EXPECT_EQ(board->cellExp(0, 1), 5);
+  EXPECT_TRUE(board->newBlock == drawn);
+  // The wait of this cycle's own completion still starts the descent.
+  advance(0.26);
+  EXPECT_LT(board->blockPosition(drawn).y, drawnDock.y);
+}
+
 TEST_F(BoardTest, NoDescentInTutorialStateFinished) {
   hooks.setTutorialState(TutorialState::Finished);
   startGame({}, 3);
