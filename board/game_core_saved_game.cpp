@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "board/game_core.h"
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 #include "core/app_manager.h"
 #include "core/constants.h"
 #include "core/data/user_profile.h"

@@ -59,7 +59,7 @@ TEST_F(RunningGameTest, APowerUpCostsThePriceOfItsPress) {
   ui->onMaxBlockExpUpdate(40);  // the price rises while the hammer overlay is open
   ASSERT_NE(ui->powerupDestroyCost, pressed);
   ui->onPowerUpDestroyAvailed();
-  EXPECT_EQ(services.charges, (std::vector<std::pair<int, int>>{{pressed, SessionServices::PowerUpHammer}}));
+  EXPECT_EQ(services.charges, (std::vector<std::pair<int, int>>{{pressed, powerUpCode(PowerUpType::Destroy)}}));
   // The next use without a press is at the current price.
   ui->onPowerUpDestroyAvailed();
   EXPECT_EQ(services.charges.back().first, ui->powerupDestroyCost);

@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "board/block_motion.h"
-#include "board/block_ref.h"
-#include "board/board_hooks.h"
-#include "board/board_layout.h"
-#include "board/board_timeline.h"
-#include "board/board_view.h"
-#include "board/complexity_manager.h"
-#include "board/graph_helper.h"
-#include "board/random_source.h"
-#include "board/startup_merges_tracker.h"
+#include "board/rules/block_motion.h"
+#include "board/rules/block_ref.h"
+#include "board/rules/board_hooks.h"
+#include "board/rules/board_layout.h"
+#include "board/rules/board_settings.h"
+#include "board/rules/board_timeline.h"
+#include "board/rules/board_view.h"
+#include "board/rules/complexity_manager.h"
+#include "board/rules/graph_helper.h"
+#include "board/rules/random_source.h"
+#include "board/rules/startup_merges_tracker.h"
 #include "platform/math.h"
 
 namespace tf {
@@ -59,7 +60,10 @@ class GameCoreRules {
   static constexpr double scaleInTime = 0.3;
   static constexpr double hapticDelay = 0.1667;
 
-  GameCoreRules(BoardHooks& hooks, BoardView& view, RandomSource& random);
+  // The exponent cap, shown as the "∞" block.
+  static constexpr int infinityExp = 608;
+
+  GameCoreRules(BoardHooks& hooks, BoardView& view, RandomSource& random, const BoardSettings& settings = {});
   ~GameCoreRules();
   GameCoreRules(const GameCoreRules&) = delete;
   GameCoreRules& operator=(const GameCoreRules&) = delete;
@@ -166,7 +170,11 @@ class GameCoreRules {
   // The developer sequence of a text: integer pieces 1..608, everything else dropped.
   static std::vector<int> parseDevBlockExps(const std::string& expString);
   // Whether drawn blocks follow the developer sequence (the developer flag of the player).
-  bool isDeveloperUser() const;
+  bool isDeveloperUser() const { return settings_.developer; }
+  // The settings the scene gave; the vibration switch and the developer flag may change in play.
+  const BoardSettings& settings() const { return settings_; }
+  void setVibrate(bool on) { settings_.vibrate = on; }
+  void setDeveloper(bool on) { settings_.developer = on; }
 
   // The draw and the easy phase of this board.
   ComplexityManager& complexity() { return complexity_; }
@@ -241,6 +249,7 @@ class GameCoreRules {
 
   BoardHooks& hooks_;
   BoardView& view_;
+  BoardSettings settings_;
   BoardTimeline timeline_;
   ComplexityManager complexity_;
   StartupMergesTracker startupMerges_;

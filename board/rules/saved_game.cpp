@@ -1,9 +1,9 @@
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "core/constants.h"
+#include "board/rules/game_core_rules.h"
 
 namespace tf {
 
@@ -53,7 +53,7 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, std::strin
     error = "the saved game is not a JSON object";
     return std::nullopt;
   }
-  constexpr int top = Constants::infinityExp;
+  constexpr int top = GameCoreRules::infinityExp;
   SavedGame g;
   // An integer member in lo..hi, or also 0 when zeroAllowed (lo is at least 1).
   auto member = [&](const char* name, int lo, int hi, bool zeroAllowed, int& out) {
