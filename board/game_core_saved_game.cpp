@@ -63,12 +63,12 @@ bool GameCore::loadGame() {
     discardSavedGame(error);
     return false;
   }
+  for (const std::string& change : g->repairAgainstWindow()) log::warning("Saved game repaired: " + change);
   generateBoard(g->blocksList);
   r.generateNewBlock_2(g->newBlockExp);
   r.winMin = g->winMin;
   r.winMax = g->winMax;
-  bool nextInWindow = g->secondBlockExp >= r.winMin && g->secondBlockExp <= r.winMax;
-  r.generateSecondBlock(nextInWindow ? g->secondBlockExp : r.winMin);
+  r.generateSecondBlock(g->secondBlockExp != 0 ? g->secondBlockExp : r.winMin);
   r.updateMaxBlockExp(g->maxBlockExp);
   time = g->time;
   r.removeEliminatedBlocks(r.winMin - 1, [&r] { r.onEliminationCompletion(); });
@@ -82,6 +82,13 @@ void GameCore::discardSavedGame(const std::string& message) {
   if (rules_->isDeveloperUser()) hooks_->pushInfoDialog("Load Game Exception", message + "\r\nat GameCore::loadGame");
   std::shared_ptr<UserProfile> profile = Globals::userProfile;
   if (!profile) return;
+  // The rejected text goes to the error log (errors.log) before the profile forgets it, as one
+  // escaped line; a text far larger than any record is cut.
+  constexpr size_t keptBytes = 65536;
+  const std::string& text = profile->savedGame;
+  std::string kept = nlohmann::json(text.substr(0, keptBytes)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > keptBytes) kept += " (cut at " + std::to_string(keptBytes) + " of " + std::to_string(text.size()) + " bytes)";
+  log::error("Rejected saved game: " + kept);
   profile->savedGame.clear();
   AppManager::instance().updateUserProfile(*profile, true);
 }

@@ -1,5 +1,6 @@
 #include "board/rules/saved_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -105,6 +106,28 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, std::strin
   }
   g.time = t->get<double>();
   return g;
+}
+
+std::vector<std::string> SavedGame::repairAgainstWindow() {
+  std::vector<std::string> changes;
+  if (newBlockExp > winMax + 3) {
+    changes.push_back("newBlockExp " + std::to_string(newBlockExp) + " lies above the window " +
+                      std::to_string(winMin) + ".." + std::to_string(winMax) + "; it becomes " + std::to_string(winMin));
+    newBlockExp = winMin;
+  }
+  if (secondBlockExp != 0 && (secondBlockExp < winMin || secondBlockExp > winMax)) {
+    changes.push_back("secondBlockExp " + std::to_string(secondBlockExp) + " lies outside the window; it becomes " +
+                      std::to_string(winMin));
+    secondBlockExp = winMin;
+  }
+  int largest = std::max(newBlockExp, secondBlockExp);
+  for (int e : blocksList) largest = std::max(largest, e);
+  if (maxBlockExp < largest) {
+    changes.push_back("maxBlockExp " + std::to_string(maxBlockExp) + " is below the largest block " +
+                      std::to_string(largest) + "; it becomes " + std::to_string(largest));
+    maxBlockExp = largest;
+  }
+  return changes;
 }
 
 }  // namespace tf
