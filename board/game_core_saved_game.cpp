@@ -17,8 +17,7 @@ void GameCore::saveGame(bool saveOnServer) {
   if (!rules_) return;
   GameCoreRules& r = *rules_;
   if (r.gameOver || r.waitingForNewBlockSelection) return;
-  const BlockState* current = r.block(r.newBlock);
-  if (!current) {
+  if (!r.block(r.newBlock)) {
     log::warning("Game not saved: there is no current block");
     return;
   }
@@ -29,18 +28,7 @@ void GameCore::saveGame(bool saveOnServer) {
     return;
   }
   updatePlayTime();
-  SavedGame g;
-  for (int row = 0; row < GameCoreRules::kRows; ++row) {
-    for (int lane = 0; lane < GameCoreRules::kCols; ++lane) g.blocksList.push_back(r.cellExp(row, lane));
-  }
-  const BlockState* next = r.block(r.secondBlock);
-  g.secondBlockExp = next ? next->ValueExp : 0;
-  g.newBlockExp = current->ValueExp;
-  g.winMin = r.winMin;
-  g.winMax = r.winMax;
-  g.maxBlockExp = r.maxBlockExp;
-  g.time = time;
-  profile->savedGame = g.toText();
+  profile->savedGame = SavedGame::of(r.boardState(), time).toText();
   AppManager::instance().updateUserProfile(*profile, saveOnServer);
   if (saveOnServer) r.pauseAnimationOfCurrentActiveBlock();
   log::info("Game Saved ------------------------------");

@@ -49,6 +49,21 @@ int GameCoreRules::cellExp(int row, int col) const {
   return s ? s->ValueExp : 0;
 }
 
+BoardState GameCoreRules::boardState() const {
+  BoardState s;
+  for (int row = 0; row < kRows; ++row) {
+    for (int lane = 0; lane < kCols; ++lane) s.cells[row * kCols + lane] = cellExp(row, lane);
+  }
+  const BlockState* current = block(newBlock);
+  const BlockState* next = block(secondBlock);
+  s.currentExp = current ? current->ValueExp : 0;
+  s.nextExp = next ? next->ValueExp : 0;
+  s.winMin = winMin;
+  s.winMax = winMax;
+  s.maxBlockExp = maxBlockExp;
+  return s;
+}
+
 Vec2 GameCoreRules::blockPosition(BlockRef ref) const {
   const BlockState* s = block(ref);
   return s ? s->position.at(now()) : Vec2{};

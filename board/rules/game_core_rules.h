@@ -18,6 +18,7 @@
 #include "board/rules/board_hooks.h"
 #include "board/rules/board_layout.h"
 #include "board/rules/board_settings.h"
+#include "board/rules/board_state.h"
 #include "board/rules/board_timeline.h"
 #include "board/rules/board_view.h"
 #include "board/rules/complexity_manager.h"
@@ -83,6 +84,8 @@ class GameCoreRules {
   float blockScale(BlockRef ref) const;
   // Gives a block a new value (the block's own SetValue).
   void SetValue(BlockRef ref, int exp) { setValue(ref, exp); }
+  // A copy of the board's cells, waiting blocks, window and maximum.
+  BoardState boardState() const;
   // The rectangle of a block's cell or position, in the lanes' space.
   Rect blockRect(BlockRef ref) const;
 

@@ -30,6 +30,18 @@ std::optional<int> intWithin(const json& j, int lo, int hi) {
 
 }  // namespace
 
+SavedGame SavedGame::of(const BoardState& board, double time) {
+  SavedGame g;
+  g.blocksList.assign(board.cells.begin(), board.cells.end());
+  g.newBlockExp = board.currentExp;
+  g.secondBlockExp = board.nextExp;
+  g.winMin = board.winMin;
+  g.winMax = board.winMax;
+  g.maxBlockExp = board.maxBlockExp;
+  g.time = time;
+  return g;
+}
+
 nlohmann::ordered_json SavedGame::toJson() const {
   nlohmann::ordered_json j;
   j["blocksList"] = blocksList;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/rules/board_state.h"
+
 namespace tf {
 
 struct SavedGame {
@@ -22,6 +24,8 @@ struct SavedGame {
   int maxBlockExp = 0;
   double time = 0;
 
+  // The record of a board with a current block, after time seconds of play.
+  static SavedGame of(const BoardState& board, double time);
   // The members in the record's order.
   nlohmann::ordered_json toJson() const;
   // Compact JSON without white space.

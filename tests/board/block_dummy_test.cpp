@@ -34,6 +34,25 @@ TEST_F(BlockDummyTest, ShowsAValueInTheThemesLook) {
   EXPECT_DOUBLE_EQ(d->Value, 32);
 }
 
+// Four-digit values (the start-block row's 1024 to 8192) get a smaller text, as on the board.
+TEST_F(BlockDummyTest, LongValuesGetASmallerText) {
+  BlockDummy* d = BlockDummy::create(layer, 150);
+  struct Case {
+    int exp;
+    float size;
+  } cases[] = {{3, 60}, {9, 60}, {10, 150 * 62.f / 193.f}, {13, 150 * 62.f / 193.f}, {608, 60}};
+  for (Case c : cases) {
+    SCOPED_TRACE(c.exp);
+    d->Set(c.exp);
+    EXPECT_FLOAT_EQ(d->valueText->fontSize(), c.size) << d->valueText->text();
+  }
+  // The text's width at roughly 0.6 of the font size a character fits the text box (0.94 of the side).
+  d->Set(13);
+  EXPECT_LE(4 * 0.6f * d->valueText->fontSize(), 150 * 0.94f);
+  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(193, "12345"), 52);
+  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(193, "123456"), 44);
+}
+
 TEST_F(BlockDummyTest, ThemePreviewsHideTheTextAndKeepTheFont) {
   BlockDummy* d = BlockDummy::create(layer);
   d->Set(3);
