@@ -42,10 +42,11 @@ float BlockDummy::fontSizeFor(float size, const std::string& text) {
   // Characters, not bytes: "∞" is one.
   size_t n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  // The board's blocks step down the same way (86, 74, 62, 52, 44 on a 193 block); up to
-  // three characters keep the dummy's own size.
-  float share = n <= 3 ? 0.4f : n == 4 ? 62.f / 193.f : n == 5 ? 52.f / 193.f : 44.f / 193.f;
-  return size * share;
+  // Up to three characters keep the dummy's own size; longer texts step down as the board's
+  // blocks do (86, 62, 52, 44 for two, four, five and more characters), scaled to that size.
+  constexpr float dummyShare = 0.4f;
+  float board = n <= 3 ? 86.f : n == 4 ? 62.f : n == 5 ? 52.f : 44.f;
+  return size * dummyShare * board / 86.f;
 }
 
 void BlockDummy::Set(int exp) { Set(exp, BlockLooks::GetBlockTheme(exp), false); }

@@ -40,17 +40,17 @@ TEST_F(BlockDummyTest, LongValuesGetASmallerText) {
   struct Case {
     int exp;
     float size;
-  } cases[] = {{3, 60}, {9, 60}, {10, 150 * 62.f / 193.f}, {13, 150 * 62.f / 193.f}, {608, 60}};
+  } cases[] = {{3, 60}, {9, 60}, {10, 60 * 62.f / 86.f}, {13, 60 * 62.f / 86.f}, {608, 60}};
   for (Case c : cases) {
     SCOPED_TRACE(c.exp);
     d->Set(c.exp);
     EXPECT_FLOAT_EQ(d->valueText->fontSize(), c.size) << d->valueText->text();
   }
-  // The text's width at roughly 0.6 of the font size a character fits the text box (0.94 of the side).
+  // Four bold digits at about 0.7 of the font size each fit the text box (0.94 of the side).
   d->Set(13);
-  EXPECT_LE(4 * 0.6f * d->valueText->fontSize(), 150 * 0.94f);
-  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(193, "12345"), 52);
-  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(193, "123456"), 44);
+  EXPECT_LE(4 * 0.7f * d->valueText->fontSize(), 150 * 0.94f);
+  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(86, "12345"), 0.4f * 52);
+  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(86, "123456"), 0.4f * 44);
 }
 
 TEST_F(BlockDummyTest, ThemePreviewsHideTheTextAndKeepTheFont) {
