@@ -3,7 +3,7 @@
 // answer on videos, the window pause, the themed holder and tail, and the HUD's badges.
 #include <filesystem>
 
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "platform/services/services.h"
 #include "platform/ui_image.h"
 #include "session/game_flow_screens.h"
