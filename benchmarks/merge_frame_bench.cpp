@@ -7,7 +7,7 @@
 #include "board/animation_controller.h"
 #include "board/block.h"
 #include "board/block_looks.h"
-#include "board/board_layout.h"
+#include "board/rules/board_layout.h"
 #include "board/good_job_anim.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "board/board_replay.h"
+#include "board/rules/board_replay.h"
 
 namespace {
 

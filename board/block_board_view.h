@@ -9,8 +9,8 @@
 
 #include "board/animation_controller.h"
 #include "board/block.h"
-#include "board/block_ref.h"
-#include "board/board_view.h"
+#include "board/rules/block_ref.h"
+#include "board/rules/board_view.h"
 
 namespace tf {
 

@@ -23,6 +23,7 @@ BlockDummy* BlockDummy::create(Node* parent, float size) {
   Node* n = Node::create("BlockDummy", parent);
   n->setSize({size, size});
   auto* d = n->addComponent<BlockDummy>();
+  d->size_ = size;
   d->bgImage = makeImage(n, "BG", {size, size});
   d->bgImage->setCornerRadius(size * 0.14f);
   d->overlay1 = makeImage(n, "Overlay1", {size, size});
@@ -33,8 +34,19 @@ BlockDummy* BlockDummy::create(Node* parent, float size) {
   t->setSize({size * 0.94f, size * 0.65f});
   d->valueText = t->addComponent<Text>();
   d->valueText->setWordWrap(false);
-  d->valueText->setFontSize(size * 0.4f);
+  d->valueText->setFontSize(fontSizeFor(size, ""));
   return d;
+}
+
+float BlockDummy::fontSizeFor(float size, const std::string& text) {
+  // Characters, not bytes: "∞" is one.
+  size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  // Up to three characters keep the dummy's own size; longer texts step down as the board's
+  // blocks do (86, 62, 52, 44 for two, four, five and more characters), scaled to that size.
+  constexpr float dummyShare = 0.4f;
+  float board = n <= 3 ? 86.f : n == 4 ? 62.f : n == 5 ? 52.f : 44.f;
+  return size * dummyShare * board / 86.f;
 }
 
 void BlockDummy::Set(int exp) { Set(exp, BlockLooks::GetBlockTheme(exp), false); }
@@ -63,6 +75,7 @@ void BlockDummy::applyLook(int exp, const BlockLook& look, const std::string& bg
     return;
   }
   valueText->setText(BlockLooks::valueText(exp));
+  valueText->setFontSize(fontSizeFor(size_, valueText->text()));
   if (exp < BlockLooks::infinityExp) {
     InfinityImg->setColor(kClear);
     valueText->setColor(BlockLooks::GetBlockTextColor(exp));

@@ -20,6 +20,9 @@ class BlockDummy : public Component {
   Image* InfinityImg = nullptr;
   double Value = 2;
   int ValueExp = 1;
+  // The value text's size for a side of `size`: smaller for longer texts, so four or more
+  // characters stay inside the block.
+  static float fontSizeFor(float size, const std::string& text);
 
   void Set(int exp);
   void Set(int exp, const BlockLook& blockTheme, bool hideText);
@@ -27,6 +30,7 @@ class BlockDummy : public Component {
 
  private:
   void applyLook(int exp, const BlockLook& look, const std::string& bgSprite, bool hideText);
+  float size_ = 185;
 };
 
 }  // namespace tf

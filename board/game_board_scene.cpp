@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/block_lane.h"
-#include "board/board_layout.h"
+#include "board/rules/board_layout.h"
 #include "board/game_core.h"
 #include "board/input_handler.h"
 #include "platform/node.h"

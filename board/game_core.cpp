@@ -5,6 +5,9 @@
 
 #include "board/block_lane.h"
 #include "board/animation_controller.h"
+#include "core/data/database_manager.h"
+#include "core/globals.h"
+#include "core/ui_globals.h"
 #include "platform/main_loop.h"
 #include "ui/theme/theme_manager.h"
 #include "platform/node.h"
@@ -20,6 +23,29 @@ GameCore::~GameCore() {
   if (m_instance == this) {
     m_instance = nullptr;
     Block::setInputSink(nullptr);
+  }
+}
+
+BoardSettings GameCore::boardSettings() {
+  BoardSettings s;
+  s.vibrate = Globals::gameSettings.vibrate;
+  s.developer = UIGlobals::isDeveloperUser;
+  if (DatabaseManager* db = DatabaseManager::instance()) {
+    if (auto row = db->GetFeaturesConfig(810)) s.developerWeights = row->tag2;
+  }
+  s.startupMergesOn = Globals::isStartupMergesTrackerOn ||
+                      Prefs::getString(UIGlobals::startupMergesKey, StartupMergesTracker::notStarted) ==
+                          StartupMergesTracker::inProgress;
+  s.startupMergesCount = Globals::startupMergesCount;
+  s.startupMergesMaxLimit = Globals::startupMergesMaxLimit;
+  return s;
+}
+
+void GameCore::storeStartupMerges(const StartupMergesTracker& tracker) {
+  Globals::isStartupMergesTrackerOn = tracker.isOn();
+  Globals::startupMergesCount = tracker.count();
+  if (!tracker.phase().empty() && Prefs::getString(UIGlobals::startupMergesKey) != tracker.phase()) {
+    Prefs::setString(UIGlobals::startupMergesKey, tracker.phase());
   }
 }
 
@@ -39,7 +65,7 @@ void GameCore::awake() {
 }
 
 void GameCore::start() {
-  rules_ = std::make_unique<GameCoreRules>(*hooks_, *this, random_);
+  rules_ = std::make_unique<GameCoreRules>(*hooks_, *this, random_, boardSettings());
   rules_->onCreate(Prefs::hasKey("DemoShown"));
   float aspect = static_cast<float>(Screen::height()) / static_cast<float>(std::max(1, Screen::width()));
   float s = BoardLayout::scaleFactor(aspect);
@@ -64,7 +90,11 @@ void GameCore::start() {
 void GameCore::update() {
   if (!rules_) return;
   boardTime_ += FrameTime::deltaTime();
+  // Both switches can change while a game runs (the pause screen, a developer check).
+  rules_->setVibrate(Globals::gameSettings.vibrate);
+  rules_->setDeveloper(UIGlobals::isDeveloperUser);
   rules_->advanceTo(boardTime_);
+  storeStartupMerges(rules_->startupMerges());
   syncBlocks();
   if (playTimeCounts() != playTimeCounting_ || Clock::monotonic() - lastTime >= 1) updatePlayTime();
 }

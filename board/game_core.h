@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "board/block_board_view.h"
-#include "board/board_hooks.h"
-#include "board/board_view.h"
-#include "board/game_core_rules.h"
-#include "board/random_source.h"
+#include "board/rules/board_hooks.h"
+#include "board/rules/board_view.h"
+#include "board/rules/game_core_rules.h"
+#include "board/rules/random_source.h"
 #include "core/event_bus_manager.h"
 #include "platform/component.h"
 #include "platform/game_random.h"
@@ -28,6 +28,11 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
 
   // The board object of the current scene, or null.
   static GameCore* Instance();
+  // The rules' settings from the game's state: the vibration setting, the developer flag, the
+  // weights of configuration row 810 and the stored easy phase.
+  static BoardSettings boardSettings();
+  // Stores the easy phase's progress when the rules changed it (done every frame).
+  static void storeStartupMerges(const StartupMergesTracker& tracker);
 
   // The game screens install their hooks before the board starts.
   void setHooks(BoardHooks* hooks) { hooks_ = hooks; }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "board/game_core.h"
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 #include "core/app_manager.h"
 #include "core/constants.h"
 #include "core/data/user_profile.h"
@@ -17,8 +17,7 @@ void GameCore::saveGame(bool saveOnServer) {
   if (!rules_) return;
   GameCoreRules& r = *rules_;
   if (r.gameOver || r.waitingForNewBlockSelection) return;
-  const BlockState* current = r.block(r.newBlock);
-  if (!current) {
+  if (!r.block(r.newBlock)) {
     log::warning("Game not saved: there is no current block");
     return;
   }
@@ -29,18 +28,7 @@ void GameCore::saveGame(bool saveOnServer) {
     return;
   }
   updatePlayTime();
-  SavedGame g;
-  for (int row = 0; row < GameCoreRules::kRows; ++row) {
-    for (int lane = 0; lane < GameCoreRules::kCols; ++lane) g.blocksList.push_back(r.cellExp(row, lane));
-  }
-  const BlockState* next = r.block(r.secondBlock);
-  g.secondBlockExp = next ? next->ValueExp : 0;
-  g.newBlockExp = current->ValueExp;
-  g.winMin = r.winMin;
-  g.winMax = r.winMax;
-  g.maxBlockExp = r.maxBlockExp;
-  g.time = time;
-  profile->savedGame = g.toText();
+  profile->savedGame = SavedGame::of(r.boardState(), time).toText();
   AppManager::instance().updateUserProfile(*profile, saveOnServer);
   if (saveOnServer) r.pauseAnimationOfCurrentActiveBlock();
   log::info("Game Saved ------------------------------");
@@ -63,12 +51,12 @@ bool GameCore::loadGame() {
     discardSavedGame(error);
     return false;
   }
+  for (const std::string& change : g->repairAgainstWindow()) log::warning("Saved game repaired: " + change);
   generateBoard(g->blocksList);
   r.generateNewBlock_2(g->newBlockExp);
   r.winMin = g->winMin;
   r.winMax = g->winMax;
-  bool nextInWindow = g->secondBlockExp >= r.winMin && g->secondBlockExp <= r.winMax;
-  r.generateSecondBlock(nextInWindow ? g->secondBlockExp : r.winMin);
+  r.generateSecondBlock(g->secondBlockExp != 0 ? g->secondBlockExp : r.winMin);
   r.updateMaxBlockExp(g->maxBlockExp);
   time = g->time;
   r.removeEliminatedBlocks(r.winMin - 1, [&r] { r.onEliminationCompletion(); });
@@ -82,6 +70,13 @@ void GameCore::discardSavedGame(const std::string& message) {
   if (rules_->isDeveloperUser()) hooks_->pushInfoDialog("Load Game Exception", message + "\r\nat GameCore::loadGame");
   std::shared_ptr<UserProfile> profile = Globals::userProfile;
   if (!profile) return;
+  // The rejected text goes to the error log (errors.log) before the profile forgets it, as one
+  // escaped line; a text far larger than any record is cut.
+  constexpr size_t keptBytes = 65536;
+  const std::string& text = profile->savedGame;
+  std::string kept = nlohmann::json(text.substr(0, keptBytes)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > keptBytes) kept += " (cut at " + std::to_string(keptBytes) + " of " + std::to_string(text.size()) + " bytes)";
+  log::error("Rejected saved game: " + kept);
   profile->savedGame.clear();
   AppManager::instance().updateUserProfile(*profile, true);
 }

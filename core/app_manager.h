@@ -109,9 +109,6 @@ class AppManager {
   void onFirstUse() { lifecycle_.onFirstUse(); }
 
   // ---- Player economy ----
-  static constexpr int PowerUpHammer = PlayerEconomy::PowerUpHammer;
-  static constexpr int PowerUpSwap = PlayerEconomy::PowerUpSwap;
-  static constexpr int PowerUpUndo = PlayerEconomy::PowerUpUndo;
   // Base price plus the increment per exponent above 10, capped at 5000; 100 for other types.
   int getPowerUpCost(int maxExp, int type) { return economy_.getPowerUpCost(maxExp, type); }
   // Counter, spend events, debit, throttled save; a cost of 0 or less changes nothing; false

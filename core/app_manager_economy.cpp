@@ -72,15 +72,15 @@ int PlayerEconomy::getPowerUpCost(int maxExp, int powerUpType) {
   int base = 0;
   int inc = 0;
   switch (powerUpType) {
-    case PowerUpHammer:
+    case powerUpCode(PowerUpType::Destroy):
       base = Globals::hammerBasePrice;
       inc = Globals::hammerCostInc;
       break;
-    case PowerUpSwap:
+    case powerUpCode(PowerUpType::Swap):
       base = Globals::swapBasePrice;
       inc = Globals::swapCostInc;
       break;
-    case PowerUpUndo:
+    case powerUpCode(PowerUpType::Undo):
       base = Globals::undoBasePrice;
       inc = Globals::undoCostInc;
       break;
@@ -110,15 +110,15 @@ bool PlayerEconomy::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
   const char* name = nullptr;
   int* counter = nullptr;
   switch (powerUpType) {
-    case PowerUpHammer:
+    case powerUpCode(PowerUpType::Destroy):
       name = "Hammer";
       counter = &profile->hammer;
       break;
-    case PowerUpSwap:
+    case powerUpCode(PowerUpType::Swap):
       name = "Swap";
       counter = &profile->swap;
       break;
-    case PowerUpUndo:
+    case powerUpCode(PowerUpType::Undo):
       name = "Undo";
       counter = &profile->undo;
       break;
@@ -129,7 +129,7 @@ bool PlayerEconomy::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
     ++*counter;
     Services::analytics().logStandardEvent(StandardEvent::SpendVirtualCurrency, name, cost);
     auto values = createAFEvent();
-    values["dis"] = powerUpType == PowerUpHammer && atGameEnd ? "game end" : "game play";
+    values["dis"] = powerUpType == powerUpCode(PowerUpType::Destroy) && atGameEnd ? "game end" : "game play";
     values["val"] = std::to_string(cost);
     Services::attribution().logEvent(name, {values.begin(), values.end()});
   }

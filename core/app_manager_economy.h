@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/rules/power_up_type.h"
+
 #include "core/callbacks.h"
 #include "core/data/records.h"
 #include "core/reward_def.h"
@@ -26,9 +28,6 @@ using EventParams = nlohmann::ordered_map<std::string, std::string>;
 
 class PlayerEconomy {
  public:
-  static constexpr int PowerUpHammer = 100;
-  static constexpr int PowerUpSwap = 200;
-  static constexpr int PowerUpUndo = 300;
 
   explicit PlayerEconomy(AppManager& app) : app_(app) {}
 

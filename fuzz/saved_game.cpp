@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,8 +4,8 @@
 
 #include "board/game_core.h"
 #include "board/good_job_anim.h"
-#include "board/game_core_rules.h"
-#include "board/startup_merges_tracker.h"
+#include "board/rules/game_core_rules.h"
+#include "board/rules/startup_merges_tracker.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "board/board_layout.h"
+#include "board/rules/board_layout.h"
 #include "board/game_board_scene.h"
 #include "board/game_core.h"
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "board/good_job_anim.h"
 #include "board/leafs_animation_controller.h"
 #include "platform/guarded.h"

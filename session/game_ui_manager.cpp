@@ -229,9 +229,9 @@ void GameUIManager::onMaxBlockExpUpdate(int maxExp) {
 }
 
 void GameUIManager::updatePowerUpCosts(int maxExp) {
-  powerupDestroyCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpHammer);
-  powerupSwapCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpSwap);
-  powerupUndoCost = services_->getPowerUpCost(maxExp, SessionServices::PowerUpUndo);
+  powerupDestroyCost = services_->getPowerUpCost(maxExp, powerUpCode(PowerUpType::Destroy));
+  powerupSwapCost = services_->getPowerUpCost(maxExp, powerUpCode(PowerUpType::Swap));
+  powerupUndoCost = services_->getPowerUpCost(maxExp, powerUpCode(PowerUpType::Undo));
   hud.showPowerUpPrices(powerupDestroyCost, powerupSwapCost, powerupUndoCost);
 }
 
@@ -255,11 +255,11 @@ void GameUIManager::initPowerUpButtons() {
                             }));
 }
 
-void GameUIManager::onBtnPowerUpDestroy() { pressPowerUp(SessionServices::PowerUpHammer, powerupDestroyCost); }
+void GameUIManager::onBtnPowerUpDestroy() { pressPowerUp(powerUpCode(PowerUpType::Destroy), powerupDestroyCost); }
 
-void GameUIManager::onBtnPowerUpSwap() { pressPowerUp(SessionServices::PowerUpSwap, powerupSwapCost); }
+void GameUIManager::onBtnPowerUpSwap() { pressPowerUp(powerUpCode(PowerUpType::Swap), powerupSwapCost); }
 
-void GameUIManager::onBtnPowerUpUndo() { pressPowerUp(SessionServices::PowerUpUndo, powerupUndoCost); }
+void GameUIManager::onBtnPowerUpUndo() { pressPowerUp(powerUpCode(PowerUpType::Undo), powerupUndoCost); }
 
 void GameUIManager::pressPowerUp(int type, int cost) {
   savePlayerProgress(false);
@@ -286,11 +286,11 @@ void GameUIManager::chargePowerUp(int type, int currentCost) {
   initUserProgress();
 }
 
-void GameUIManager::onPowerUpDestroyAvailed() { chargePowerUp(SessionServices::PowerUpHammer, powerupDestroyCost); }
+void GameUIManager::onPowerUpDestroyAvailed() { chargePowerUp(powerUpCode(PowerUpType::Destroy), powerupDestroyCost); }
 
-void GameUIManager::onPowerUpSwapAvailed() { chargePowerUp(SessionServices::PowerUpSwap, powerupSwapCost); }
+void GameUIManager::onPowerUpSwapAvailed() { chargePowerUp(powerUpCode(PowerUpType::Swap), powerupSwapCost); }
 
-void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(SessionServices::PowerUpUndo, powerupUndoCost); }
+void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(powerUpCode(PowerUpType::Undo), powerupUndoCost); }
 
 // ---- Video button and shop badge ---------------------------------------------------------------
 
@@ -425,6 +425,10 @@ void GameUIManager::onStartScreenTap() {
 }
 
 int GameUIManager::roundedPlayTime() { return roundHalfEven(services_->playTime(board())); }
+
+void GameUIManager::publishInputsEvent(bool enabled) {
+  EventBusManager::publishEvent(enabled ? EvtType::OnInputsEnabled : EvtType::OnInputsDisabled);
+}
 
 void GameUIManager::playBlockMergeSfx() { SoundController::playBlockMergeSfx(); }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "board/board_hooks.h"
+#include "board/rules/board_hooks.h"
 #include "core/data/records.h"
 #include "core/event_bus_manager.h"
 #include "platform/component.h"
@@ -156,6 +156,7 @@ class GameUIManager : public Component, public BoardHooks {
   void resetMergeSoundIndex() override;
   void logAnalyticsEvent(const std::string& name, bool attribution) override;
   bool isFeatureAvailable(int featureType) override;
+  void publishInputsEvent(bool enabled) override;
 
   // --- Engine ---
   void awake() override;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "board/rules/power_up_type.h"
 #include "core/data/records.h"
 #include "session/game_flow_screens.h"
 
@@ -19,9 +20,6 @@ struct SessionPopUp {
 
 class SessionServices {
  public:
-  static constexpr int PowerUpHammer = 100;
-  static constexpr int PowerUpSwap = 200;
-  static constexpr int PowerUpUndo = 300;
   static constexpr int RewardVideo = 40;
 
   virtual ~SessionServices() = default;

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "board/board_replay.h"
+#include "board/rules/board_replay.h"
 
 namespace tf::test {
 namespace {

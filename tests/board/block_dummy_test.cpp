@@ -34,6 +34,25 @@ TEST_F(BlockDummyTest, ShowsAValueInTheThemesLook) {
   EXPECT_DOUBLE_EQ(d->Value, 32);
 }
 
+// Four-digit values (the start-block row's 1024 to 8192) get a smaller text, as on the board.
+TEST_F(BlockDummyTest, LongValuesGetASmallerText) {
+  BlockDummy* d = BlockDummy::create(layer, 150);
+  struct Case {
+    int exp;
+    float size;
+  } cases[] = {{3, 60}, {9, 60}, {10, 60 * 62.f / 86.f}, {13, 60 * 62.f / 86.f}, {608, 60}};
+  for (Case c : cases) {
+    SCOPED_TRACE(c.exp);
+    d->Set(c.exp);
+    EXPECT_FLOAT_EQ(d->valueText->fontSize(), c.size) << d->valueText->text();
+  }
+  // Four bold digits at about 0.7 of the font size each fit the text box (0.94 of the side).
+  d->Set(13);
+  EXPECT_LE(4 * 0.7f * d->valueText->fontSize(), 150 * 0.94f);
+  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(86, "12345"), 0.4f * 52);
+  EXPECT_FLOAT_EQ(BlockDummy::fontSizeFor(86, "123456"), 0.4f * 44);
+}
+
 TEST_F(BlockDummyTest, ThemePreviewsHideTheTextAndKeepTheFont) {
   BlockDummy* d = BlockDummy::create(layer);
   d->Set(3);

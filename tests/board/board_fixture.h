@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/game_core_rules.h"
+#include "board/game_core.h"
+#include "board/rules/game_core_rules.h"
 #include "core/globals.h"
 #include "core/ui_globals.h"
 #include "platform/prefs.h"
@@ -97,7 +98,7 @@ class BoardTest : public ::testing::Test {
   }
 
   GameCoreRules& make() {
-    board = std::make_unique<GameCoreRules>(hooks, view, random);
+    board = std::make_unique<GameCoreRules>(hooks, view, random, GameCore::boardSettings());
     hooks.board = board.get();
     view.board = board.get();
     return *board;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "board/board_timeline.h"
+#include "board/rules/board_timeline.h"
 
 namespace tf::test {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "board/complexity_manager.h"
-#include "board/random_source.h"
+#include "board/game_core.h"
+#include "board/rules/complexity_manager.h"
+#include "board/rules/random_source.h"
 #include "core/data/database_manager.h"
 #include "core/globals.h"
 #include "core/ui_globals.h"
@@ -58,11 +59,13 @@ class ComplexityWeightsSceneTest : public ::testing::Test {
 TEST_F(ComplexityWeightsSceneTest, OnlyDevelopersDrawWithTheStoredWeights) {
   Mt19937Random random(3);
   UIGlobals::isDeveloperUser = false;
-  ComplexityManager everybody(random);
+  BoardSettings settings = GameCore::boardSettings();
+  ComplexityManager everybody(random, settings.developer, settings.developerWeights);
   EXPECT_EQ(everybody.blockProbabs, (Weights{100, 100, 100, 100, 100, 100}));
 
   UIGlobals::isDeveloperUser = true;
-  ComplexityManager developer(random);
+  settings = GameCore::boardSettings();
+  ComplexityManager developer(random, settings.developer, settings.developerWeights);
   EXPECT_EQ(developer.blockProbabs, (Weights{0, 0, 0, 0, 0, 5}));
   EXPECT_EQ(developer.totalWeight, 5);
   EXPECT_EQ(developer.getWeightedRandomIdx(), 5);

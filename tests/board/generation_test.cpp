@@ -143,8 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, TutorialDrawTable,
                                            std::pair{TutorialState::Step2, 2}));
 
 TEST_F(SeededBoardTest, EasyPhaseDrawsOnesAndTwosUntilTheWindowReachesSeven) {
-  Globals::isStartupMergesTrackerOn = true;
   Prefs::setString(UIGlobals::startupMergesKey, StartupMergesTracker::inProgress);
+  board = std::make_unique<GameCoreRules>(hooks, view, *seeded, GameCore::boardSettings());
+  hooks.board = board.get();
   board->start();
   std::set<int> seen;
   for (int i = 0; i < 200; ++i) {
@@ -152,11 +153,12 @@ TEST_F(SeededBoardTest, EasyPhaseDrawsOnesAndTwosUntilTheWindowReachesSeven) {
     seen.insert(exp(board->secondBlock));
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2}));
-  EXPECT_TRUE(Globals::isStartupMergesTrackerOn);
+  EXPECT_TRUE(board->startupMerges().isOn());
 
   board->winMin = 2;
   board->winMax = 7;
   board->generateNewBlock();
+  GameCore::storeStartupMerges(board->startupMerges());  // as the scene does every frame
   EXPECT_FALSE(Globals::isStartupMergesTrackerOn);
   EXPECT_EQ(Prefs::getString(UIGlobals::startupMergesKey), StartupMergesTracker::done);
   EXPECT_EQ(hooks.events, (std::vector<std::string>{"StartupMergesDone+attr"}));
@@ -168,16 +170,19 @@ TEST_F(SeededBoardTest, EasyPhaseDrawsOnesAndTwosUntilTheWindowReachesSeven) {
 TEST_F(BoardTest, EasyPhaseEndsAfterFiveCountedCyclesAndResumesAtZeroAfterARestart) {
   Prefs::setString(UIGlobals::startupMergesKey, StartupMergesTracker::inProgress);
   make();
-  EXPECT_TRUE(Globals::isStartupMergesTrackerOn) << "an unfinished phase resumes";
-  EXPECT_EQ(Globals::startupMergesCount, 0);
+  EXPECT_TRUE(board->startupMerges().isOn()) << "an unfinished phase resumes";
+  EXPECT_EQ(board->startupMerges().count(), 0);
   auto& tracker = board->startupMerges();
   for (int i = 0; i < 4; ++i) tracker.trackStartupMerges();
+  GameCore::storeStartupMerges(tracker);
   EXPECT_TRUE(Globals::isStartupMergesTrackerOn);
   EXPECT_EQ(Prefs::getString(UIGlobals::startupMergesKey), StartupMergesTracker::inProgress);
   tracker.trackStartupMerges();
+  GameCore::storeStartupMerges(tracker);
   EXPECT_FALSE(Globals::isStartupMergesTrackerOn);
   EXPECT_EQ(Prefs::getString(UIGlobals::startupMergesKey), StartupMergesTracker::done);
   tracker.trackStartupMerges();
+  GameCore::storeStartupMerges(tracker);
   EXPECT_EQ(Globals::startupMergesCount, 5) << "nothing is counted once the phase is over";
 }
 
@@ -189,6 +194,7 @@ TEST_F(BoardTest, TutorialEndPreparesTheBoard) {
   BlockRef old = board->cell(0, 2);
   hooks.setTutorialState(TutorialState::Phase1Finished);
   board->startupMerges().onTutorialEnd();
+  GameCore::storeStartupMerges(board->startupMerges());
   EXPECT_TRUE(Globals::isStartupMergesTrackerOn);
   EXPECT_EQ(Prefs::getString(UIGlobals::startupMergesKey), StartupMergesTracker::inProgress);
   EXPECT_EQ(board->cellExp(0, 0), 1);
@@ -243,7 +249,7 @@ TEST_F(BoardTest, DeveloperSequenceCyclesThroughDrawnBlocks) {
   std::vector<int> drawn;
   for (int i = 0; i < 5; ++i) drawn.push_back(board->getNewBlockValueExponent());
   EXPECT_EQ(drawn, (std::vector<int>{5, 7, 5, 7, 5}));
-  UIGlobals::isDeveloperUser = false;
+  board->setDeveloper(false);  // the flag decided again, as the scene passes it on
   int e = board->getNewBlockValueExponent();
   EXPECT_TRUE(e >= 1 && e <= 6) << "other players keep the weighted draw";
 }

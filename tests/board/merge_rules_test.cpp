@@ -1,4 +1,5 @@
 // The merge engine: neighbours, anchors, scores, caps, window moves, eliminations and game over.
+#include "board/rules/saved_game.h"
 #include "board_fixture.h"
 
 namespace tf::test {
@@ -345,6 +346,35 @@ TEST_F(BoardTest, TapToContinuePausesTheDescentUntilTheGameHasStarted) {
   board->gameOver = true;
   board->pauseAnimationOfCurrentActiveBlock();
   EXPECT_FALSE(board->TapToContinue) << "no pause once the game is over";
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The board's state as a value: a copy taken before a move stays as it was, and the saved
+// game written from it is the record of the board.
+TEST_F(BoardTest, BoardStateIsACopyThatSavesAsTheRecord) {
+  startGame({{2, 3}, {4}}, 2);
+  BoardState before = board->boardState();
+  EXPECT_EQ(before.cell(0, 0), 2);
+  EXPECT_EQ(before.cell(1, 0), 4);
+  EXPECT_EQ(before.currentExp, 2);
+  EXPECT_EQ(before.winMax, 6);
+  BoardState copy = before;
+  ASSERT_TRUE(place(1));  // 2 onto the 3: no merge
+  settle();
+  EXPECT_EQ(copy, before);
+  EXPECT_NE(board->boardState(), before);
+  EXPECT_EQ(board->boardState().cell(1, 1), 2);
+
+  SavedGame g = SavedGame::of(before, 7.5);
+  EXPECT_EQ(g.blocksList, std::vector<int>(before.cells.begin(), before.cells.end()));
+  EXPECT_EQ(g.newBlockExp, 2);
+  EXPECT_EQ(g.winMin, 1);
+  EXPECT_EQ(g.time, 7.5);
 }
 
 }  // namespace

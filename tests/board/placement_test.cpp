@@ -162,6 +162,54 @@ TEST_F(BoardTest, DescentArrivingWhileInputIsOffPlacesNothingUntilTheNextComplet
   EXPECT_EQ(board->cellExp(0, 2), 3);
 }
 
+// A completion starts the descent 0.25 s later. A press within that wait places the block, and
+// the wait is over with it: the block drawn by the press stays at its dock while the new cycle
+// runs (it used to start descending there, and could land in the old lane or by itself).
+TEST_F(BoardTest, APressDuringTheDescentWaitLeavesTheNextBlockAtItsDock) {
+  view.mergeTime = 0.48f;
+  startGame({{2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}, 4);
+  ASSERT_TRUE(place(1));  // within the 0.25-s wait of the starting completion; no merge
+  settle();
+  setCurrent(2);
+  ASSERT_TRUE(place(0));  // 2 on 3: no merge either
+  settle();
+  setCurrent(4);
+  ASSERT_TRUE(place(1));  // onto the 4 in lane 1: a merge chain of 0.48 + 0.16 s
+  BlockRef drawn = board->newBlock;
+  Vec2 drawnDock = board->blockPosition(drawn);
+  advance(0.3);           // past the waits of the earlier completions
+  ASSERT_TRUE(board->isCycleRunning());
+  EXPECT_EQ(board->blockPosition(drawn), drawnDock);
+  settle();
+  EXPECT_EQ(board->blockPosition(drawn), drawnDock) << "the block waits at its dock for the whole cycle";
+  EXPECT_EQ(board->cellExp(0, 1), 5);
+  EXPECT_TRUE(board->newBlock == drawn);
+  // The wait of this cycle's own completion still starts the descent.
+  advance(0.26);
+  EXPECT_LT(board->blockPosition(drawn).y, drawnDock.y);
+}
+
+// The rule that makes timing matter: a completion starts the descent 0.25 s later, and when
+// that completion opens the window dialog, its close runs a further chain (eliminations,
+// 0.2 s, compaction, 0.16 s, a pass) in the same move. The descent goes on meanwhile, so
+// where the block is at the end of the move depends on how long that chain takes.
+TEST_F(BoardTest, TheDescentStartedByACompletionRunsOnThroughTheWindowChain) {
+  startGame({{9, 1, 0, 0, 0}}, 9);
+  setCurrent(9);
+  ASSERT_TRUE(place(0));   // 9 + 9 = 10: a milestone and a window move to 2..7
+  BlockRef drawn = board->newBlock;
+  Vec2 dock = board->blockPosition(drawn);
+  settle();                // the completion, both dialogs closed at once, then the window chain
+  EXPECT_EQ(board->winMin, 2);
+  EXPECT_EQ(board->cellExp(0, 1), 0) << "the 1 was eliminated";
+  ASSERT_EQ(hooks.dialogs.size(), 2u);
+  double firstCompletion = hooks.dialogs[0].at;
+  // The descent began 0.25 s after the first completion, before the chain ended.
+  EXPECT_GT(board->now(), firstCompletion + 0.25);
+  double descended = dock.y - board->blockPosition(drawn).y;
+  EXPECT_NEAR(descended, (board->now() - firstCompletion - 0.25) * BoardLayout::descentSpeed, 0.5);
+}
+
 TEST_F(BoardTest, NoDescentInTutorialStateFinished) {
   hooks.setTutorialState(TutorialState::Finished);
   startGame({}, 3);

@@ -13,7 +13,7 @@
 
 #include "board/game_board_scene.h"
 #include "board/game_core.h"
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 #include "board_fixture.h"
 #include "core/app_manager.h"
 #include "core/data/database_manager.h"

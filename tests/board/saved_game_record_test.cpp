@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 #include "saved_game_fixture.h"
 
 namespace tf::test {

@@ -292,6 +292,48 @@ TEST_F(SavedGameTest, BrokenRecordsAreDiscardedAndANewGamePlays) {
   }
 }
 
+// A rejected record is kept in the error log, whole and on one line, before the profile forgets it.
+TEST_F(SavedGameTest, ARejectedRecordIsLoggedBeforeItIsCleared) {
+  const std::string broken = "{\"blocksList\":[1,2],\n\"newBlockExp\":3}";
+  storeProfile(broken);
+  loadBoard();
+  EXPECT_EQ(storedSavedGame(), "");
+  EXPECT_TRUE(logged(errors, "Rejected saved game: " + nlohmann::json(broken).dump())) << ::testing::PrintToString(errors);
+}
+
+// Members that contradict the record's own window are mended, and the game is kept.
+TEST_F(SavedGameTest, MembersAgainstTheWindowAreRepaired) {
+  struct Case {
+    const char* name;
+    int newExp, secondExp, winMin, maxExp;
+    int wantCurrent, wantNext, wantMax;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"current of 500 in 1..6", 500, 2, 1, 9, 1, 2, 9, "newBlockExp 500"},
+      {"maximum below the board's 9", 3, 2, 1, 4, 3, 2, 9, "maxBlockExp 4"},
+      {"maximum below the current block", 12, 5, 4, 9, 12, 5, 12, "maxBlockExp 9"},
+      {"next above the window", 4, 30, 2, 9, 4, 2, 9, "secondBlockExp 30"},
+      {"a chosen starting block, winMax + 3", 9, 1, 1, 9, 9, 1, 9, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    hooks.loaded = 0;
+    loadBoardWith(record({{9, 2}}, c.newExp, c.secondExp, c.winMin, c.maxExp, 5));
+    EXPECT_EQ(hooks.loaded, 1);
+    EXPECT_EQ(rules().cellExp(0, 0), 9);
+    EXPECT_EQ(exp(rules().newBlock), c.wantCurrent);
+    EXPECT_EQ(exp(rules().secondBlock), c.wantNext);
+    EXPECT_EQ(rules().maxBlockExp, c.wantMax);
+    if (c.logged) {
+      EXPECT_TRUE(logged(lines, std::string("Saved game repaired: ") + c.logged)) << ::testing::PrintToString(lines);
+    } else {
+      EXPECT_FALSE(logged(lines, "Saved game repaired")) << ::testing::PrintToString(lines);
+    }
+  }
+}
+
 TEST_F(SavedGameTest, DeveloperSeesTheLoadFailure) {
   UIGlobals::isDeveloperUser = true;
   storeProfile("{\"blocksList\":[1]}");

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "board/board_replay.h"
+#include "board/rules/board_replay.h"
 #include "board/block.h"
 #include "board/block_board_view.h"
 #include "platform/node.h"

@@ -34,7 +34,7 @@ void BoardProbe::setTapToContinuePanel(Node* panel) {
 
 }  // namespace tf::test
 
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 #include "session/tap_to_continue_screen.h"
 
 namespace tf::test {
@@ -67,7 +67,7 @@ void useFlowTapPanel(Node& root) {
 
 }  // namespace tf::test
 
-#include "board/board_layout.h"
+#include "board/rules/board_layout.h"
 #include "platform/scene.h"
 
 namespace tf::test {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "board/board_layout.h"
-#include "board/game_core_rules.h"
+#include "board/rules/board_layout.h"
+#include "board/rules/game_core_rules.h"
 #include "platform/net/http_client.h"
 #include "platform/ui_text.h"
 #include "session_fixture.h"

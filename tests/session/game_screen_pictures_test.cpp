@@ -2,8 +2,8 @@
 // screenshots folder, with a few probes that catch a blank or misplaced HUD.
 #include <filesystem>
 
-#include "board/board_layout.h"
-#include "board/game_core_rules.h"
+#include "board/rules/board_layout.h"
+#include "board/rules/game_core_rules.h"
 #include "session_fixture.h"
 #include "ui/theme/theme_manager.h"
 

@@ -1,5 +1,5 @@
 // How the board's events and the bottom buttons become screens, and what their closes do.
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "platform/ui_text.h"
 #include "session_fixture.h"
 #include "ui/choice_dialog_small_two_btns.h"
@@ -214,7 +214,7 @@ TEST_F(RoutingTest, TakingTheHammerAtGameOverUsesThePowerUp) {
   auto* offer = lastPushed<PowerUpDestroyDialogData>(ScreenType::PowerUpDestroyDialog);
   ASSERT_NE(offer, nullptr);
   offer->onPop(true);
-  EXPECT_EQ(services.powerUpClicks, std::vector<int>{SessionServices::PowerUpHammer});
+  EXPECT_EQ(services.powerUpClicks, std::vector<int>{powerUpCode(PowerUpType::Destroy)});
   EXPECT_TRUE(services.charges.empty());
 }
 

@@ -3,7 +3,7 @@
 // answer on videos, the window pause, the themed holder and tail, and the HUD's badges.
 #include <filesystem>
 
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "platform/services/services.h"
 #include "platform/ui_image.h"
 #include "session/game_flow_screens.h"
@@ -59,7 +59,7 @@ TEST_F(RunningGameTest, APowerUpCostsThePriceOfItsPress) {
   ui->onMaxBlockExpUpdate(40);  // the price rises while the hammer overlay is open
   ASSERT_NE(ui->powerupDestroyCost, pressed);
   ui->onPowerUpDestroyAvailed();
-  EXPECT_EQ(services.charges, (std::vector<std::pair<int, int>>{{pressed, SessionServices::PowerUpHammer}}));
+  EXPECT_EQ(services.charges, (std::vector<std::pair<int, int>>{{pressed, powerUpCode(PowerUpType::Destroy)}}));
   // The next use without a press is at the current price.
   ui->onPowerUpDestroyAvailed();
   EXPECT_EQ(services.charges.back().first, ui->powerupDestroyCost);

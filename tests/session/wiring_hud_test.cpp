@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/game_core.h"
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "board/good_job_anim.h"
 #include "board/leafs_animation_controller.h"
 #include "core/sound/sound_controller.h"

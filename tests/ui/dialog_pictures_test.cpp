@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "board/board_layout.h"
+#include "board/rules/board_layout.h"
 #include "board/game_board_scene.h"
 #include "core/event_bus_manager.h"
 #include "core/globals.h"

@@ -2,6 +2,6 @@
 // Reads one JSON object on standard input and prints one JSON line per move.
 #include <iostream>
 
-#include "board/board_replay.h"
+#include "board/rules/board_replay.h"
 
 int main() { return tf::runReplay(std::cin, std::cout, std::cerr); }

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "board/random_source.h"
+#include "board/rules/random_source.h"
 
 namespace tf {
 
 class ComplexityManager {
  public:
-  explicit ComplexityManager(RandomSource& random);
+  // developerWeights: the weights of configuration row 810, used only when developer is set.
+  explicit ComplexityManager(RandomSource& random, bool developer = false, const std::string& developerWeights = {});
   ~ComplexityManager();
   ComplexityManager(const ComplexityManager&) = delete;
   ComplexityManager& operator=(const ComplexityManager&) = delete;
@@ -37,7 +38,7 @@ class ComplexityManager {
   void updateTotalWeight();
   // At the start of a board scene: developer users draw with the weights of configuration
   // row 810 when it holds a valid list; everybody else keeps six weights of 100.
-  void loadPiecesProbabs();
+  void loadPiecesProbabs(bool developer, const std::string& developerWeights);
 
   RandomSource& random_;
   static inline ComplexityManager* _instance = nullptr;

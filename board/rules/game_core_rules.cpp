@@ -1,12 +1,9 @@
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "core/constants.h"
-#include "core/globals.h"
-#include "core/ui_globals.h"
 
 namespace tf {
 
@@ -21,8 +18,13 @@ bool isLane(int lane) { return lane >= 0 && lane < BoardLayout::boardCols; }
 
 }  // namespace
 
-GameCoreRules::GameCoreRules(BoardHooks& hooks, BoardView& view, RandomSource& random)
-    : hooks_(hooks), view_(view), complexity_(random), startupMerges_(*this, random) {}
+GameCoreRules::GameCoreRules(BoardHooks& hooks, BoardView& view, RandomSource& random, const BoardSettings& settings)
+    : hooks_(hooks),
+      view_(view),
+      settings_(settings),
+      complexity_(random, settings.developer, settings.developerWeights),
+      startupMerges_(*this, random, settings.startupMergesOn, settings.startupMergesCount,
+                     settings.startupMergesMaxLimit) {}
 
 GameCoreRules::~GameCoreRules() { timeline_.clear(); }
 
@@ -45,6 +47,21 @@ BlockRef GameCoreRules::cell(int row, int col) const {
 int GameCoreRules::cellExp(int row, int col) const {
   const BlockState* s = block(cell(row, col));
   return s ? s->ValueExp : 0;
+}
+
+BoardState GameCoreRules::boardState() const {
+  BoardState s;
+  for (int row = 0; row < kRows; ++row) {
+    for (int lane = 0; lane < kCols; ++lane) s.cells[row * kCols + lane] = cellExp(row, lane);
+  }
+  const BlockState* current = block(newBlock);
+  const BlockState* next = block(secondBlock);
+  s.currentExp = current ? current->ValueExp : 0;
+  s.nextExp = next ? next->ValueExp : 0;
+  s.winMin = winMin;
+  s.winMax = winMax;
+  s.maxBlockExp = maxBlockExp;
+  return s;
 }
 
 Vec2 GameCoreRules::blockPosition(BlockRef ref) const {
@@ -318,6 +335,7 @@ void GameCoreRules::placeBlock(int colIdx) {
   if (!s || row < 0) return;
   BlockRef b = newBlock;
   cancelTweens(b);
+  timeline_.cancelOwner(descentStartOwner);
   s->raycast = false;
   s->role = BlockRole::Board;
   UpdateRowCol(b, row, colIdx);
@@ -350,8 +368,11 @@ void GameCoreRules::animateCurrentActiveBlock() {
   timeline_.after(seconds, [this] { release(); }, BoardTimeline::Kind::Plain, ownerOf(newBlock));
 }
 
+// The wait belongs to the cycle that completed: a placement before it ends cancels it, so the
+// block drawn by that placement stays at its dock while its own cycle runs.
 void GameCoreRules::StartAnimation() {
-  timeline_.after(descentStartDelay, [this] { animateCurrentActiveBlock(); });
+  timeline_.after(descentStartDelay, [this] { animateCurrentActiveBlock(); }, BoardTimeline::Kind::Plain,
+                  descentStartOwner);
 }
 
 // ---------------------------------------------------------------- input lock
@@ -518,7 +539,7 @@ void GameCoreRules::MergeAll(const std::vector<BlockRef>& mergeableBlocks) {
     ++mergeCount;
   }
   hooks_.playBlockMergeSfx();
-  if (Globals::gameSettings.vibrate) timeline_.after(hapticDelay, [this] { hooks_.hapticPulse(); });
+  if (settings_.vibrate) timeline_.after(hapticDelay, [this] { hooks_.hapticPulse(); });
   chainStep(wait, [this] { OnMergeAnimationComp(); });
   hooks_.updateUserProgress(score);
 }
@@ -557,7 +578,7 @@ double GameCoreRules::Merge(BlockRef b, mpz_class& score) {
   score += getMergeScore(e0, n);
   lastMergeAnchorBlocks.push_back(anchor);
   drawOnTop(anchor);
-  int e = std::min(e0 + n, Constants::infinityExp);
+  int e = std::min(e0 + n, infinityExp);
   // The model takes the new value now, whatever the animation shows meanwhile.
   setValue(anchor, e);
   applyWindowRule(e);
@@ -721,7 +742,7 @@ void GameCoreRules::onDoubleUpOfferAvailed() {
   const BlockState* s = block(ms);
   if (!s) return;
   disableInputs();
-  int e = std::min(s->ValueExp + 1, Constants::infinityExp);
+  int e = std::min(s->ValueExp + 1, infinityExp);
   applyWindowRule(e);
   if (e >= maxBlockExp) updateMaxBlockExp(e);
   EnqueueChangedBlock(ms);
@@ -791,8 +812,6 @@ void GameCoreRules::onSecondChanceAvailed() {
 
 // ---------------------------------------------------------------- next-block generation
 
-bool GameCoreRules::isDeveloperUser() const { return UIGlobals::isDeveloperUser; }
-
 bool GameCoreRules::getNewDevBlockExp(int& exp) {
   if (devNewBlockExps.empty()) return false;
   if (devExpIdx >= static_cast<int>(devNewBlockExps.size())) devExpIdx = 0;
@@ -810,12 +829,11 @@ void GameCoreRules::generateNewBlock() {
   int e = getNewBlockValueExponent();
   if (tutorialRuns()) {
     e = hooks_.tutorialNewBlockExp();
-  } else if (Globals::isStartupMergesTrackerOn) {
+  } else if (startupMerges_.isOn()) {
     if (winMax < 7) {
       e = startupMerges_.getNewBlockExp();
     } else {
-      Globals::startupMergesCount = Globals::startupMergesMaxLimit + 1;
-      startupMerges_.trackStartupMerges();
+      startupMerges_.endOnWindow();
     }
   }
   const BlockState* next = block(secondBlock);
@@ -909,7 +927,7 @@ std::vector<int> GameCoreRules::parseDevBlockExps(const std::string& expString) 
     int value = 0;
     auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     bool whole = ec == std::errc() && ptr == piece.data() + piece.size();
-    if (whole && value >= 1 && value <= Constants::infinityExp) out.push_back(value);
+    if (whole && value >= 1 && value <= infinityExp) out.push_back(value);
     begin = end + 1;
   }
   return out;

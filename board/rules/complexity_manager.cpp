@@ -1,17 +1,16 @@
-#include "board/complexity_manager.h"
+#include "board/rules/complexity_manager.h"
 
 #include <charconv>
 #include <numeric>
 
-#include "core/data/database_manager.h"
-#include "core/ui_globals.h"
 #include "platform/log.h"
 
 namespace tf {
 
-ComplexityManager::ComplexityManager(RandomSource& random) : random_(random) {
+ComplexityManager::ComplexityManager(RandomSource& random, bool developer, const std::string& developerWeights)
+    : random_(random) {
   _instance = this;
-  loadPiecesProbabs();
+  loadPiecesProbabs(developer, developerWeights);
 }
 
 ComplexityManager::~ComplexityManager() {
@@ -63,17 +62,13 @@ std::optional<std::array<int, 6>> ComplexityManager::parseWeights(const std::str
   return out;
 }
 
-void ComplexityManager::loadPiecesProbabs() {
+void ComplexityManager::loadPiecesProbabs(bool developer, const std::string& developerWeights) {
   blockProbabs = {100, 100, 100, 100, 100, 100};
-  if (UIGlobals::isDeveloperUser) {
-    if (DatabaseManager* db = DatabaseManager::instance()) {
-      if (auto row = db->GetFeaturesConfig(810)) {
-        if (auto weights = parseWeights(row->tag2)) {
-          blockProbabs = *weights;
-        } else {
-          log::warning("PiecesProbabs: the weights are not six non-negative integers; keeping 100s");
-        }
-      }
+  if (developer && !developerWeights.empty()) {
+    if (auto weights = parseWeights(developerWeights)) {
+      blockProbabs = *weights;
+    } else {
+      log::warning("PiecesProbabs: the weights are not six non-negative integers; keeping 100s");
     }
   }
   restoreOriginalProbabs();

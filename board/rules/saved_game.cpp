@@ -1,9 +1,10 @@
-#include "board/saved_game.h"
+#include "board/rules/saved_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "core/constants.h"
+#include "board/rules/game_core_rules.h"
 
 namespace tf {
 
@@ -29,6 +30,18 @@ std::optional<int> intWithin(const json& j, int lo, int hi) {
 
 }  // namespace
 
+SavedGame SavedGame::of(const BoardState& board, double time) {
+  SavedGame g;
+  g.blocksList.assign(board.cells.begin(), board.cells.end());
+  g.newBlockExp = board.currentExp;
+  g.secondBlockExp = board.nextExp;
+  g.winMin = board.winMin;
+  g.winMax = board.winMax;
+  g.maxBlockExp = board.maxBlockExp;
+  g.time = time;
+  return g;
+}
+
 nlohmann::ordered_json SavedGame::toJson() const {
   nlohmann::ordered_json j;
   j["blocksList"] = blocksList;
@@ -53,7 +66,7 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, std::strin
     error = "the saved game is not a JSON object";
     return std::nullopt;
   }
-  constexpr int top = Constants::infinityExp;
+  constexpr int top = GameCoreRules::infinityExp;
   SavedGame g;
   // An integer member in lo..hi, or also 0 when zeroAllowed (lo is at least 1).
   auto member = [&](const char* name, int lo, int hi, bool zeroAllowed, int& out) {
@@ -105,6 +118,28 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, std::strin
   }
   g.time = t->get<double>();
   return g;
+}
+
+std::vector<std::string> SavedGame::repairAgainstWindow() {
+  std::vector<std::string> changes;
+  if (newBlockExp > winMax + 3) {
+    changes.push_back("newBlockExp " + std::to_string(newBlockExp) + " lies above the window " +
+                      std::to_string(winMin) + ".." + std::to_string(winMax) + "; it becomes " + std::to_string(winMin));
+    newBlockExp = winMin;
+  }
+  if (secondBlockExp != 0 && (secondBlockExp < winMin || secondBlockExp > winMax)) {
+    changes.push_back("secondBlockExp " + std::to_string(secondBlockExp) + " lies outside the window; it becomes " +
+                      std::to_string(winMin));
+    secondBlockExp = winMin;
+  }
+  int largest = std::max(newBlockExp, secondBlockExp);
+  for (int e : blocksList) largest = std::max(largest, e);
+  if (maxBlockExp < largest) {
+    changes.push_back("maxBlockExp " + std::to_string(maxBlockExp) + " is below the largest block " +
+                      std::to_string(largest) + "; it becomes " + std::to_string(largest));
+    maxBlockExp = largest;
+  }
+  return changes;
 }
 
 }  // namespace tf

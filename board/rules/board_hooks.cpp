@@ -1,7 +1,6 @@
-#include "board/board_hooks.h"
+#include "board/rules/board_hooks.h"
 
-#include "board/game_core_rules.h"
-#include "core/event_bus_manager.h"
+#include "board/rules/game_core_rules.h"
 #include "platform/log.h"
 
 namespace tf {
@@ -9,10 +8,6 @@ namespace tf {
 void BoardHooks::OnMilestoneAchieved(GameCoreRules& board, int, int, int, bool, Rect) { board.onMilestoneDialogNA(); }
 
 void BoardHooks::OnExpWindowUpdate(GameCoreRules& board, int, int) { board.onWinExpWinPop(); }
-
-void BoardHooks::publishInputsEvent(bool enabled) {
-  EventBusManager::publishEvent(enabled ? EvtType::OnInputsEnabled : EvtType::OnInputsDisabled);
-}
 
 void BoardHooks::pushInfoDialog(const std::string& title, const std::string& text) {
   log::error("No screen manager shows the dialog \"" + title + "\": " + text);

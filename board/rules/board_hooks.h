@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "board/block_ref.h"
+#include "board/rules/block_ref.h"
+#include "board/rules/power_up_type.h"
 #include "platform/math.h"
 
 namespace tf {
@@ -15,8 +16,6 @@ class GameCoreRules;
 
 // The tutorial's progress: below Phase1Finished the tutorial runs.
 enum class TutorialState { None = -1, Step0 = 0, Step1 = 1, Step2 = 2, Phase1Finished = 10, Finished = 100 };
-
-enum class PowerUpType { None = 0, Destroy = 1, Swap = 2 };
 
 class BoardHooks {
  public:
@@ -60,8 +59,9 @@ class BoardHooks {
   virtual void logAnalyticsEvent(const std::string& /*name*/, bool /*attribution*/) {}
   virtual bool isFeatureAvailable(int /*featureType*/) { return false; }
   virtual int mergeAnimIndex() const { return 0; }
-  // The input lock's notices on the event bus (OnInputsDisabled, OnInputsEnabled).
-  virtual void publishInputsEvent(bool enabled);
+  // The input lock's notices (the game puts them on its event bus as OnInputsDisabled and
+  // OnInputsEnabled).
+  virtual void publishInputsEvent(bool /*enabled*/) {}
 
  private:
   TutorialState tutorialState_ = TutorialState::Phase1Finished;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/rules/board_state.h"
+
 namespace tf {
 
 struct SavedGame {
@@ -22,6 +24,8 @@ struct SavedGame {
   int maxBlockExp = 0;
   double time = 0;
 
+  // The record of a board with a current block, after time seconds of play.
+  static SavedGame of(const BoardState& board, double time);
   // The members in the record's order.
   nlohmann::ordered_json toJson() const;
   // Compact JSON without white space.
@@ -29,6 +33,10 @@ struct SavedGame {
   // The record of a stored text, or nothing with the reason in error: not JSON, a missing or
   // mistyped member, a cell or exponent out of range, a window not 6 wide, a bad time.
   static std::optional<SavedGame> fromText(const std::string& text, std::string& error);
+  // Mends members that contradict the record's own window, and says what it changed: a
+  // current block above winMax + 3 (the most a chosen starting block reaches) or a next block
+  // outside the window becomes winMin; a maximum below the largest block is raised to it.
+  std::vector<std::string> repairAgainstWindow();
 };
 
 }  // namespace tf

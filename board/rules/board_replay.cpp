@@ -1,13 +1,11 @@
-#include "board/board_replay.h"
+#include "board/rules/board_replay.h"
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <limits>
 
-#include "board/game_core_rules.h"
-#include "core/globals.h"
-#include "core/ui_globals.h"
-#include "platform/prefs.h"
-#include "platform/time.h"
-#include "ui/theme/theme_manager.h"
+#include "board/rules/game_core_rules.h"
 
 namespace tf {
 
@@ -66,10 +64,39 @@ float mergeWaitOfStyle(int mergeAnimIndex) {
   }
 }
 
+constexpr int defaultThemeId = 701;
+
+// The merge style of a theme, from the game's theme file; -1 when the file or the theme is missing.
+int mergeStyleOfTheme(int themeId) {
+  std::ifstream in(std::string(TF_BUILD_ASSETS) + "/themes/AllThemesDef.json");
+  nlohmann::json all = nlohmann::json::parse(in, nullptr, false);
+  if (all.is_discarded() || !all.is_object() || !all.contains("themes") || !all["themes"].is_array()) return -1;
+  for (const auto& t : all["themes"]) {
+    if (!t.is_object() || t.value("themeId", 0) != themeId) continue;
+    const auto it = t.find("mergeAnimIndex");
+    if (it == t.end() || !it->is_number_integer()) return -1;
+    return it->get<int>();
+  }
+  return -1;
+}
+
+// An integer of the script within [lo, hi], read at its full width.
+bool readInt(const nlohmann::json& v, long long lo, long long hi, long long& out) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(hi)) return false;
+    out = static_cast<long long>(u);
+  } else if (v.is_number_integer()) {
+    out = v.get<long long>();
+  } else {
+    return false;
+  }
+  return out >= lo && out <= hi;
+}
+
 bool readExp(const nlohmann::json& v, int& out) {
-  if (!v.is_number_integer()) return false;
-  long long e = v.get<long long>();
-  if (e < 0 || e > 608) return false;
+  long long e = 0;
+  if (!readInt(v, 0, GameCoreRules::infinityExp, e)) return false;
   out = static_cast<int>(e);
   return true;
 }
@@ -81,7 +108,6 @@ struct ReplaySession::Impl {
   ReplayView view;
   std::unique_ptr<Mt19937Random> random;
   std::unique_ptr<GameCoreRules> board;
-  double clockStart = 0;
 };
 
 ReplaySession::ReplaySession() : impl_(std::make_unique<Impl>()) {}
@@ -92,12 +118,8 @@ bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
     error = "the script must be one JSON object";
     return false;
   }
-  Globals::resetAll();
-  Prefs::openInMemory();
-  // The tutorial is over and so is the easy phase.
-  Prefs::setString(UIGlobals::startupMergesKey, StartupMergesTracker::done);
-  if (!Clock::isVirtual()) Clock::useVirtual(Clock::WallTime{});
-
+  // The tutorial is over and so is the easy phase (the settings' default).
+  BoardSettings settings;
   auto& hooks = impl_->hooks;
   hooks.setTutorialState(TutorialState::Phase1Finished);
   if (script.contains("start") && (!readExp(script["start"], hooks.startExp) || hooks.startExp < 1)) {
@@ -106,11 +128,12 @@ bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
   }
   std::uint32_t seed = 0;
   if (script.contains("seed")) {
-    if (!script["seed"].is_number_unsigned()) {
-      error = "\"seed\" must be a non-negative integer";
+    long long s = 0;
+    if (!readInt(script["seed"], 0, 0xFFFFFFFFLL, s)) {
+      error = "\"seed\" must be an integer 0..4294967295";
       return false;
     }
-    seed = static_cast<std::uint32_t>(script["seed"].get<std::uint64_t>());
+    seed = static_cast<std::uint32_t>(s);
   }
   if (script.contains("reeval")) {
     if (!script["reeval"].is_boolean()) {
@@ -119,17 +142,21 @@ bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
     }
     hooks.reeval = script["reeval"].get<bool>();
   }
-  Globals::gameSettings.selectedThemeId = ThemeManager::defaultThemeId;
+  int themeId = defaultThemeId;
   if (script.contains("theme")) {
     const auto& t = script["theme"];
-    if (!t.is_number_integer() || t.get<int>() < 701 || t.get<int>() > 705) {
+    long long id = 0;
+    if (!readInt(t, 701, 705, id)) {
       error = "\"theme\" must be 701..705";
       return false;
     }
-    Globals::gameSettings.selectedThemeId = t.get<int>();
+    themeId = static_cast<int>(id);
   }
-  ThemeManager::LoadTheme();
-  hooks.animIndex = ThemeManager::CurrentTheme().mergeAnimIndex;
+  hooks.animIndex = mergeStyleOfTheme(themeId);
+  if (hooks.animIndex < 0) {
+    error = "the merge style of theme " + std::to_string(themeId) + " cannot be read from the game's theme file";
+    return false;
+  }
   impl_->view.mergeWait = mergeWaitOfStyle(hooks.animIndex);
   std::vector<int> blocks;
   if (script.contains("blocks")) {
@@ -148,18 +175,19 @@ bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
   }
 
   impl_->random = std::make_unique<Mt19937Random>(seed);
-  impl_->board = std::make_unique<GameCoreRules>(hooks, impl_->view, *impl_->random);
+  settings.developer = !blocks.empty();
+  impl_->board = std::make_unique<GameCoreRules>(hooks, impl_->view, *impl_->random, settings);
   auto& board = *impl_->board;
-  if (!blocks.empty()) {
-    UIGlobals::isDeveloperUser = true;
-    board.devNewBlockExps = blocks;
-  }
+  if (!blocks.empty()) board.devNewBlockExps = blocks;
   if (script.contains("board")) {
     const auto& rows = script["board"];
     if (!rows.is_array() || rows.size() > 7) {
       error = "\"board\" must be a list of at most 7 rows";
       return false;
     }
+    // Blocks with a gap below them settle first, as a restored game's lanes close up:
+    // each lane is packed from row 0 in its order.
+    int nextRow[GameCoreRules::kCols] = {};
     for (size_t r = 0; r < rows.size(); ++r) {
       if (!rows[r].is_array() || rows[r].size() > 5) {
         error = "each row of \"board\" must hold at most 5 exponents";
@@ -171,11 +199,10 @@ bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
           error = "\"board\" cells must be 0 (empty) or exponents 1..608";
           return false;
         }
-        if (e > 0) board.generateBlockAt(e, static_cast<int>(r), static_cast<int>(c));
+        if (e > 0) board.generateBlockAt(e, nextRow[c]++, static_cast<int>(c));
       }
     }
   }
-  impl_->clockStart = Clock::monotonic();
   board.start();
   settle();
   moveNumber_ = 0;
@@ -188,9 +215,7 @@ void ReplaySession::settle() {
   for (int guard = 0; guard < 100000 && (board.isCycleRunning() || impl_->hooks.dialogsOpen > 0); ++guard) {
     auto next = board.timeline().nextTime();
     if (!next) break;
-    double target = *next;
-    Clock::advance(std::max(0.0, target - board.now()));
-    board.advanceTo(std::max(target, Clock::monotonic() - impl_->clockStart));
+    board.advanceTo(*next);
   }
 }
 
@@ -233,10 +258,34 @@ float ReplaySession::mergeWait() const { return impl_->view.mergeWait; }
 double ReplaySession::elapsed() const { return impl_->board ? impl_->board->now() : 0; }
 
 int runReplay(std::istream& in, std::ostream& out, std::ostream& err) {
-  nlohmann::json script = nlohmann::json::parse(in, nullptr, false, true);
+  // The whole input is read first: the parser would take a NUL byte for its end and never
+  // see what follows it.
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.find('\0') != std::string::npos) {
+    err << "tallyfold-replay: the input holds a NUL byte\n";
+    return 2;
+  }
+  nlohmann::json script = nlohmann::json::parse(text, nullptr, false, true);
   if (script.is_discarded()) {
     err << "tallyfold-replay: the input is not JSON\n";
     return 2;
+  }
+  // Every move is checked before the first is played. A lane outside 0..4 is a press beside
+  // the lanes; a number that does not fit a lane number at all is refused.
+  std::vector<int> moves;
+  if (script.is_object() && script.contains("moves")) {
+    if (!script["moves"].is_array()) {
+      err << "tallyfold-replay: \"moves\" must be a list of lanes\n";
+      return 2;
+    }
+    for (const auto& m : script["moves"]) {
+      long long lane = 0;
+      if (!readInt(m, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), lane)) {
+        err << "tallyfold-replay: each move must be a lane number (a 32-bit integer)\n";
+        return 2;
+      }
+      moves.push_back(static_cast<int>(lane));
+    }
   }
   ReplaySession session;
   std::string error;
@@ -244,19 +293,9 @@ int runReplay(std::istream& in, std::ostream& out, std::ostream& err) {
     err << "tallyfold-replay: " << error << "\n";
     return 2;
   }
-  if (script.contains("moves")) {
-    if (!script["moves"].is_array()) {
-      err << "tallyfold-replay: \"moves\" must be a list of lanes\n";
-      return 2;
-    }
-    for (const auto& m : script["moves"]) {
-      if (!m.is_number_integer()) {
-        err << "tallyfold-replay: each move must be a lane number\n";
-        return 2;
-      }
-      out << session.move(m.get<int>()).dump() << "\n";
-      if (session.gameOver()) break;
-    }
+  for (int lane : moves) {
+    out << session.move(lane).dump() << "\n";
+    if (session.gameOver()) break;
   }
   return 0;
 }

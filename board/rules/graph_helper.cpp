@@ -1,4 +1,4 @@
-#include "board/graph_helper.h"
+#include "board/rules/graph_helper.h"
 
 #include <utility>
 #include <vector>

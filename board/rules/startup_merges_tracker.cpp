@@ -1,15 +1,12 @@
-#include "board/startup_merges_tracker.h"
+#include "board/rules/startup_merges_tracker.h"
 
-#include "board/game_core_rules.h"
-#include "core/globals.h"
-#include "core/ui_globals.h"
-#include "platform/prefs.h"
+#include "board/rules/game_core_rules.h"
 
 namespace tf {
 
-StartupMergesTracker::StartupMergesTracker(GameCoreRules& board, RandomSource& random) : board_(board), random_(random) {
+StartupMergesTracker::StartupMergesTracker(GameCoreRules& board, RandomSource& random, bool on, int count, int maxLimit)
+    : board_(board), random_(random), on_(on), count_(count), maxLimit_(maxLimit) {
   _instance = this;
-  if (Prefs::getString(UIGlobals::startupMergesKey, notStarted) == inProgress) Globals::isStartupMergesTrackerOn = true;
 }
 
 StartupMergesTracker::~StartupMergesTracker() {
@@ -17,20 +14,25 @@ StartupMergesTracker::~StartupMergesTracker() {
 }
 
 void StartupMergesTracker::onTutorialEnd() {
-  Prefs::setString(UIGlobals::startupMergesKey, inProgress);
-  Globals::isStartupMergesTrackerOn = true;
+  phase_ = inProgress;
+  on_ = true;
   board_.generatePreLoadedBlocks();
 }
 
 void StartupMergesTracker::trackStartupMerges() {
-  if (!Globals::isStartupMergesTrackerOn) return;
-  ++Globals::startupMergesCount;
+  if (!on_) return;
+  ++count_;
   // Reaching or passing the limit ends the phase: the count can jump past it.
-  if (Globals::startupMergesCount >= Globals::startupMergesMaxLimit) {
-    Prefs::setString(UIGlobals::startupMergesKey, done);
-    Globals::isStartupMergesTrackerOn = false;
+  if (count_ >= maxLimit_) {
+    phase_ = done;
+    on_ = false;
     board_.hooks().logAnalyticsEvent("StartupMergesDone", true);
   }
+}
+
+void StartupMergesTracker::endOnWindow() {
+  count_ = maxLimit_ + 1;
+  trackStartupMerges();
 }
 
 int StartupMergesTracker::getNewBlockExp() { return 1 + random_.below(2); }

@@ -1,7 +1,8 @@
 #pragma once
 // A headless game on the real board rules and the virtual clock, driven by a script: a
 // starting block, a block sequence or a seed, an optional starting board and a list of
-// moves (a press and release over a lane). Each move settles the chain cycle and any
+// moves (a press and release over a lane). A starting board's blocks settle into their lanes
+// before the first move, as a restored game's do. Each move settles the chain cycle and any
 // dialog, then reports the board as one JSON object. The replay tool and the benchmark run it.
 #include <iosfwd>
 #include <memory>

@@ -4,7 +4,7 @@
 // animation and theme code to come (the merge animation takes 0.36 s).
 #include <vector>
 
-#include "board/block_ref.h"
+#include "board/rules/block_ref.h"
 
 namespace tf {
 

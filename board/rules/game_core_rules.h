@@ -13,16 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "board/block_motion.h"
-#include "board/block_ref.h"
-#include "board/board_hooks.h"
-#include "board/board_layout.h"
-#include "board/board_timeline.h"
-#include "board/board_view.h"
-#include "board/complexity_manager.h"
-#include "board/graph_helper.h"
-#include "board/random_source.h"
-#include "board/startup_merges_tracker.h"
+#include "board/rules/block_motion.h"
+#include "board/rules/block_ref.h"
+#include "board/rules/board_hooks.h"
+#include "board/rules/board_layout.h"
+#include "board/rules/board_settings.h"
+#include "board/rules/board_state.h"
+#include "board/rules/board_timeline.h"
+#include "board/rules/board_view.h"
+#include "board/rules/complexity_manager.h"
+#include "board/rules/graph_helper.h"
+#include "board/rules/random_source.h"
+#include "board/rules/startup_merges_tracker.h"
 #include "platform/math.h"
 
 namespace tf {
@@ -59,7 +61,10 @@ class GameCoreRules {
   static constexpr double scaleInTime = 0.3;
   static constexpr double hapticDelay = 0.1667;
 
-  GameCoreRules(BoardHooks& hooks, BoardView& view, RandomSource& random);
+  // The exponent cap, shown as the "∞" block.
+  static constexpr int infinityExp = 608;
+
+  GameCoreRules(BoardHooks& hooks, BoardView& view, RandomSource& random, const BoardSettings& settings = {});
   ~GameCoreRules();
   GameCoreRules(const GameCoreRules&) = delete;
   GameCoreRules& operator=(const GameCoreRules&) = delete;
@@ -79,6 +84,8 @@ class GameCoreRules {
   float blockScale(BlockRef ref) const;
   // Gives a block a new value (the block's own SetValue).
   void SetValue(BlockRef ref, int exp) { setValue(ref, exp); }
+  // A copy of the board's cells, waiting blocks, window and maximum.
+  BoardState boardState() const;
   // The rectangle of a block's cell or position, in the lanes' space.
   Rect blockRect(BlockRef ref) const;
 
@@ -166,7 +173,11 @@ class GameCoreRules {
   // The developer sequence of a text: integer pieces 1..608, everything else dropped.
   static std::vector<int> parseDevBlockExps(const std::string& expString);
   // Whether drawn blocks follow the developer sequence (the developer flag of the player).
-  bool isDeveloperUser() const;
+  bool isDeveloperUser() const { return settings_.developer; }
+  // The settings the scene gave; the vibration switch and the developer flag may change in play.
+  const BoardSettings& settings() const { return settings_; }
+  void setVibrate(bool on) { settings_.vibrate = on; }
+  void setDeveloper(bool on) { settings_.developer = on; }
 
   // The draw and the easy phase of this board.
   ComplexityManager& complexity() { return complexity_; }
@@ -221,6 +232,8 @@ class GameCoreRules {
   BlockState* mut(BlockRef ref);
   bool onBoardInItsCell(BlockRef ref) const;
   BoardTimeline::Owner ownerOf(BlockRef ref) const;
+  // Owner of the waits of StartAnimation: a block's owner never has a zero low half (slot + 1).
+  static constexpr BoardTimeline::Owner descentStartOwner = BoardTimeline::Owner{1} << 32;
   void cancelTweens(BlockRef ref);
   void initBlock(BlockRef ref, int row, int col, int exp);
   void setValue(BlockRef ref, int exp);
@@ -239,6 +252,7 @@ class GameCoreRules {
 
   BoardHooks& hooks_;
   BoardView& view_;
+  BoardSettings settings_;
   BoardTimeline timeline_;
   ComplexityManager complexity_;
   StartupMergesTracker startupMerges_;

@@ -1,4 +1,4 @@
-#include "board/board_timeline.h"
+#include "board/rules/board_timeline.h"
 
 #include <algorithm>
 
