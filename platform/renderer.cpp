@@ -64,6 +64,33 @@ struct DrawCmd {
   }
 };
 
+// True when the local rectangle, grown by `margin` canvas units on each side, lies wholly
+// outside the canvas: nothing of it would be drawn (drawing clips to the canvas), so it is left
+// out of the frame and its animation changes nothing on screen.
+bool offCanvas(const Affine& m, const Rect& r, float margin) {
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+    Vec2 c = m.apply(p);
+    minX = std::min(minX, c.x);
+    minY = std::min(minY, c.y);
+    maxX = std::max(maxX, c.x);
+    maxY = std::max(maxY, c.y);
+  }
+  float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  float grow = margin * scale + 2;
+  const float hw = Screen::kCanvasWidth * 0.5f, hh = Screen::kCanvasHeight * 0.5f;
+  return maxX + grow < -hw || minX - grow > hw || maxY + grow < -hh || minY - grow > hh;
+}
+
+// A bound on how far a text may reach outside its rectangle: every glyph at most an em wide
+// and a line high, plus the outline.
+float textOverflow(const Text& t) {
+  size_t glyphs = 0;
+  for (unsigned char c : t.text()) glyphs += (c & 0xC0) != 0x80;
+  return (t.fontSize() * 1.5f + t.outlineWidth()) * static_cast<float>(std::max<size_t>(1, glyphs)) +
+         t.outlineWidth();
+}
+
 void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
   if (!node || !node->isAlive() || !node->activeSelf()) return;
   if (auto* g = node->getComponent<CanvasGroup>(); g && g->enabled()) {
@@ -78,6 +105,7 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
     for (const auto& c : node->components()) {
       if (!c->isAlive() || !c->enabled()) continue;
       if (auto* img = dynamic_cast<Image*>(c.get())) {
+        if (offCanvas(m, rect, 0)) continue;
         DrawCmd d;
         d.kind = DrawCmd::Kind::Image;
         d.m = m;
@@ -89,7 +117,7 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
         d.borders = img->sliceBorders();
         if (d.color.a > 0) out.push_back(std::move(d));
       } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
-        if (txt->text().empty()) continue;
+        if (txt->text().empty() || offCanvas(m, rect, textOverflow(*txt))) continue;
         DrawCmd d;
         d.kind = DrawCmd::Kind::Text;
         d.m = m;
@@ -103,7 +131,8 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
         d.lineSpacing = txt->lineSpacing();
         d.outline = txt->outlineWidth();
         d.outlineColor = txt->outlineColor();
-        d.outlineColor.a *= alpha;
+        // The outline fades with its text.
+        d.outlineColor.a *= alpha * txt->alpha();
         if (d.color.a > 0 || (d.outline > 0 && d.outlineColor.a > 0)) out.push_back(std::move(d));
       } else if (auto* em = dynamic_cast<ParticleEmitter*>(c.get())) {
         // Particles live in canvas space: each is a sprite or a round dot at its own place and angle.
