@@ -230,6 +230,12 @@ struct State {
   bool drawNow = false;
   Color background = Color::rgba8(0, 0, 0);
   std::vector<DrawCmd> last;
+  // Window mode: the frame is drawn into this texture, kept between frames, so a frame redraws
+  // only where something changed and the window gets a copy of the whole (offscreen, the
+  // target surface itself keeps the last frame).
+  TexturePtr frame;
+  int frameW = 0, frameH = 0;
+  bool windowKeepsFrame = false;  // the software renderer's window pixels stay between frames
   float lastScale = 0;
   Vec2 lastOrigin;
   int drawCalls = 0;
@@ -890,6 +896,61 @@ void applyClip() {
   }
 }
 
+// The screen pixels a command may touch (a bound: a text's letters may reach outside its
+// rectangle, see textOverflow); false when it cannot be bounded.
+bool screenBounds(const DrawCmd& d, const Affine& toScreen, SDL_Rect& out) {
+  float margin = 0;
+  if (d.kind == DrawCmd::Kind::Text) {
+    if (d.text.find('<') != std::string::npos) return false;  // tags may change sizes
+    size_t glyphs = 0;
+    for (unsigned char c : d.text) glyphs += (c & 0xC0) != 0x80;
+    margin = (d.size * 1.5f + d.outline + std::max(0.f, d.lineSpacing)) * static_cast<float>(std::max<size_t>(1, glyphs)) +
+             d.outline;
+  } else if (d.kind != DrawCmd::Kind::Image) {
+    return false;
+  }
+  Affine m = toScreen * d.m;
+  const Rect& r = d.rect;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (Vec2 p : {Vec2{r.x - margin, r.y - margin}, Vec2{r.x + r.w + margin, r.y - margin},
+                 Vec2{r.x - margin, r.y + r.h + margin}, Vec2{r.x + r.w + margin, r.y + r.h + margin}}) {
+    Vec2 c = m.apply(p);
+    minX = std::min(minX, c.x);
+    minY = std::min(minY, c.y);
+    maxX = std::max(maxX, c.x);
+    maxY = std::max(maxY, c.y);
+  }
+  if (!(maxX - minX < 1e6f && maxY - minY < 1e6f)) return false;
+  out.x = static_cast<int>(std::floor(minX)) - 2;
+  out.y = static_cast<int>(std::floor(minY)) - 2;
+  out.w = static_cast<int>(std::ceil(maxX)) + 2 - out.x;
+  out.h = static_cast<int>(std::ceil(maxY)) + 2 - out.y;
+  return true;
+}
+
+// Where this frame differs from the last: the union of the old and new places of each changed
+// command; false when only a whole redraw will do (commands added, removed or unbounded).
+bool damageBetween(const std::vector<DrawCmd>& now, const std::vector<DrawCmd>& before, const Affine& toScreen,
+                   SDL_Rect& damage, bool& changed) {
+  changed = false;
+  if (now.size() != before.size()) return changed = true, false;
+  damage = {0, 0, 0, 0};
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == before[i]) continue;
+    changed = true;
+    SDL_Rect a, b;
+    if (!screenBounds(now[i], toScreen, a) || !screenBounds(before[i], toScreen, b)) return false;
+    for (const SDL_Rect& r : {a, b}) {
+      if (damage.w <= 0 || damage.h <= 0) {
+        damage = r;
+      } else {
+        SDL_UnionRect(&damage, &r, &damage);
+      }
+    }
+  }
+  return true;
+}
+
 bool startCommon() {
   if (!g.renderer) {
     log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -910,8 +971,14 @@ bool startCommon() {
 bool Renderer::initWindow(SDL_Window* window) {
   shutdown();
   g.window = window;
-  g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!g.renderer) g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // The software renderer draws into the window's own pixels, which keep the last frame, so a
+  // frame redraws only what changed and no GL stack is loaded; a hardware renderer is the fallback.
+  // The window's pixels go straight to the display (shared memory on X11), not through GL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!g.renderer) g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_RendererInfo info{};
+  g.windowKeepsFrame = g.renderer && SDL_GetRendererInfo(g.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   int w = 0, h = 0;
   if (g.renderer) SDL_GetRendererOutputSize(g.renderer, &w, &h);
   Screen::setSize(w, h);
@@ -945,6 +1012,7 @@ void Renderer::shutdown() {
   }
   for (TTF_Font* f : open) TTF_CloseFont(f);
   g.fonts.clear();
+  g.frame.reset();
   if (g.renderer) SDL_DestroyRenderer(g.renderer);
   if (g.surface) SDL_FreeSurface(g.surface);
   if (g.capture) SDL_FreeSurface(g.capture);
@@ -979,31 +1047,50 @@ bool Renderer::render() {
   collect(World::persistentRoot(), 1, cmds);
   float scale = Screen::canvasScale();
   Vec2 origin = Screen::canvasOrigin();
-  if (!g.dirty && !g.captureNext && cmds == g.last && scale == g.lastScale && origin == g.lastOrigin) {
-    return false;
+  Affine toScreen = canvasToScreen();
+  const SDL_Rect screen{0, 0, Screen::width(), Screen::height()};
+  const bool needsFrame = g.window && !g.windowKeepsFrame;
+  if (needsFrame && (!g.frame || g.frameW != screen.w || g.frameH != screen.h)) {
+    g.frame.reset(SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.w, screen.h));
+    g.frameW = screen.w;
+    g.frameH = screen.h;
+    if (g.frame) SDL_SetTextureBlendMode(g.frame.get(), SDL_BLENDMODE_NONE);
+    g.dirty = true;
   }
+  bool whole = g.dirty || scale != g.lastScale || origin != g.lastOrigin || (needsFrame && !g.frame);
+  bool changed = whole;
+  SDL_Rect damage = screen;
+  if (!whole && !damageBetween(cmds, g.last, toScreen, damage, changed)) damage = screen;
+  if (!changed && !g.captureNext) return false;
+  if (changed && !SDL_IntersectRect(&damage, &screen, &damage)) damage = {0, 0, 0, 0};
+  if (!changed) damage = {0, 0, 0, 0};  // a capture of an unchanged frame
   g.dirty = false;
   g.lastScale = scale;
   g.lastOrigin = origin;
   g.drawCalls = 0;
   ++g.frames;
 
-  SDL_RenderSetClipRect(g.renderer, nullptr);
-  SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g.renderer);
+  if (g.frame) SDL_SetRenderTarget(g.renderer, g.frame.get());
+  // Only the damaged part is drawn again, over what the last frame left there.
+  SDL_RenderSetClipRect(g.renderer, &damage);
   SDL_Color bg = toSdl(g.background);
   bg.a = 255;
   SDL_Rect canvas{static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)),
                   static_cast<int>(std::lround(Screen::kCanvasWidth * scale)),
                   static_cast<int>(std::lround(Screen::kCanvasHeight * scale))};
-  fillRect(canvas, bg);
+  if (damage.w > 0 && damage.h > 0) {
+    fillRect(damage, SDL_Color{0, 0, 0, 255});
+    fillRect(canvas, bg);
+  }
   g.drawCalls = 0;
 
-  // Nothing is drawn outside the canvas.
-  g.clips.assign(1, canvas);
+  // Nothing is drawn outside the canvas, nor outside the damage.
+  SDL_Rect area{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&canvas, &damage, &area)) area = {0, 0, 0, 0};
+  g.clips.assign(1, area);
   applyClip();
-  Affine toScreen = canvasToScreen();
   for (const auto& d : cmds) {
+    if (area.w <= 0 || area.h <= 0) break;
     switch (d.kind) {
       case DrawCmd::Kind::Image: drawImage(d, toScreen * d.m); break;
       case DrawCmd::Kind::Text: drawText(d, toScreen * d.m); break;
@@ -1019,6 +1106,11 @@ bool Renderer::render() {
   }
   g.clips.clear();
   SDL_RenderSetClipRect(g.renderer, nullptr);
+  if (g.frame) {
+    SDL_SetRenderTarget(g.renderer, nullptr);
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+    SDL_RenderCopy(g.renderer, g.frame.get(), nullptr, nullptr);
+  }
   dropUnusedPictures(cmds);
   g.last = std::move(cmds);
 

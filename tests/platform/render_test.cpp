@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -199,6 +201,33 @@ TEST(RenderTest, WhatMovesOffTheCanvasDrawsNoFrame) {
   h.get("caption").setLocalPosition(Vec2{-4400, 0});  // the box starts 10 units past the canvas
   h.step();
   EXPECT_GT(whiteIn(h, {300, -60, 240, 120}), 50);
+}
+
+TEST(RenderTest, FramesRedrawnWhereTheyChangedEqualWholeRedraws) {
+  test::Harness h;
+  h.loadScene("Picture", [](Node& root) {
+    blockScene(root);
+    textNode("score", &root, {0, 700}, {600, 120}, "0", 80);
+  });
+  h.render();
+  auto pixels = [] {
+    int w = 0, hgt = 0;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(Renderer::readPixels(w, hgt, rgba));
+    return rgba;
+  };
+  // A block descending past the score while the score counts, then leaving the canvas.
+  for (int i = 0; i < 40; ++i) {
+    h.get("block").setLocalPosition(Vec2{static_cast<float>(i * 7), 600.f - i * 45});
+    h.get("score").getComponent<Text>()->setText(std::to_string(i * 37));
+    h.step();
+    if (i % 13 != 0) continue;
+    SCOPED_TRACE(i);
+    const auto partial = pixels();
+    Renderer::invalidate();
+    Renderer::render();
+    EXPECT_TRUE(partial == pixels()) << "what the last frame left shows through";
+  }
 }
 
 TEST(RenderTest, FadedTextFadesItsOutline) {
