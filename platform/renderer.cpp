@@ -896,29 +896,45 @@ void applyClip() {
   }
 }
 
-// The screen pixels a command may touch (a bound: a text's letters may reach outside its
-// rectangle, see textOverflow); false when it cannot be bounded.
+// The screen pixels a command may touch; false when it cannot be bounded. A text's are those
+// of its rastered pieces, placed as drawText places them.
 bool screenBounds(const DrawCmd& d, const Affine& toScreen, SDL_Rect& out) {
-  float margin = 0;
-  if (d.kind == DrawCmd::Kind::Text) {
-    if (d.text.find('<') != std::string::npos) return false;  // tags may change sizes
-    size_t glyphs = 0;
-    for (unsigned char c : d.text) glyphs += (c & 0xC0) != 0x80;
-    margin = (d.size * 1.5f + d.outline + std::max(0.f, d.lineSpacing)) * static_cast<float>(std::max<size_t>(1, glyphs)) +
-             d.outline;
-  } else if (d.kind != DrawCmd::Kind::Image) {
-    return false;
-  }
+  if (d.kind != DrawCmd::Kind::Image && d.kind != DrawCmd::Kind::Text) return false;
   Affine m = toScreen * d.m;
-  const Rect& r = d.rect;
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (Vec2 p : {Vec2{r.x - margin, r.y - margin}, Vec2{r.x + r.w + margin, r.y - margin},
-                 Vec2{r.x - margin, r.y + r.h + margin}, Vec2{r.x + r.w + margin, r.y + r.h + margin}}) {
-    Vec2 c = m.apply(p);
-    minX = std::min(minX, c.x);
-    minY = std::min(minY, c.y);
-    maxX = std::max(maxX, c.x);
-    maxY = std::max(maxY, c.y);
+  auto cover = [&](float x0, float y0, float x1, float y1) {
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+      Vec2 c = m.apply(p);
+      minX = std::min(minX, c.x);
+      minY = std::min(minY, c.y);
+      maxX = std::max(maxX, c.x);
+      maxY = std::max(maxY, c.y);
+    }
+  };
+  if (d.kind == DrawCmd::Kind::Image) {
+    cover(d.rect.x, d.rect.y, d.rect.x + d.rect.w, d.rect.y + d.rect.h);
+  } else {
+    float det = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    if (det <= 1e-4f) {
+      out = {0, 0, 0, 0};
+      return true;
+    }
+    float px = std::max(0.01f, std::round(det * 64.f) / 64.f);
+    int outlinePx = d.outline > 0 ? std::max(1, static_cast<int>(std::lround(d.outline * px))) : 0;
+    float left = d.rect.x, top = d.rect.y + d.rect.h;
+    for (const auto& p : layout(d, px)) {
+      for (int outline : {outlinePx, 0}) {
+        SizedTexture* t = textTexture(d.font, p.pt, outline, p.text);
+        if (!t || !t->tex) continue;
+        float x0 = left + (p.x - outline) / px;
+        float y1 = top - (p.y - outline) / px;
+        cover(x0, y1 - t->h / px, x0 + t->w / px, y1);
+      }
+    }
+    if (minX > maxX) {
+      out = {0, 0, 0, 0};
+      return true;
+    }
   }
   if (!(maxX - minX < 1e6f && maxY - minY < 1e6f)) return false;
   out.x = static_cast<int>(std::floor(minX)) - 2;
@@ -928,25 +944,90 @@ bool screenBounds(const DrawCmd& d, const Affine& toScreen, SDL_Rect& out) {
   return true;
 }
 
-// Where this frame differs from the last: the union of the old and new places of each changed
-// command; false when only a whole redraw will do (commands added, removed or unbounded).
-bool damageBetween(const std::vector<DrawCmd>& now, const std::vector<DrawCmd>& before, const Affine& toScreen,
-                   SDL_Rect& damage, bool& changed) {
-  changed = false;
-  if (now.size() != before.size()) return changed = true, false;
-  damage = {0, 0, 0, 0};
-  for (size_t i = 0; i < now.size(); ++i) {
-    if (now[i] == before[i]) continue;
-    changed = true;
-    SDL_Rect a, b;
-    if (!screenBounds(now[i], toScreen, a) || !screenBounds(before[i], toScreen, b)) return false;
-    for (const SDL_Rect& r : {a, b}) {
-      if (damage.w <= 0 || damage.h <= 0) {
-        damage = r;
-      } else {
-        SDL_UnionRect(&damage, &r, &damage);
+// Where this frame differs from the last: the union of the old and new places of each changed,
+// added or removed command (the lists are matched again after a run of commands that came or
+// went, such as particles). False when only a whole redraw will do (a changed command that
+// cannot be bounded).
+// Adds a rectangle to a few damaged areas: one that overlaps or lies close takes it in, and
+// past kMaxAreas the two whose union wastes least become one.
+constexpr size_t kMaxAreas = 6;
+void addDamage(std::vector<SDL_Rect>& areas, SDL_Rect r) {
+  auto area = [](const SDL_Rect& a) { return static_cast<long long>(a.w) * a.h; };
+  for (;;) {
+    bool merged = false;
+    for (size_t k = 0; k < areas.size(); ++k) {
+      SDL_Rect u;
+      SDL_UnionRect(&areas[k], &r, &u);
+      if (area(u) <= (area(areas[k]) + area(r)) * 5 / 4) {
+        r = u;
+        areas.erase(areas.begin() + static_cast<long>(k));
+        merged = true;
+        break;
       }
     }
+    if (!merged) break;
+  }
+  areas.push_back(r);
+  while (areas.size() > kMaxAreas) {
+    size_t bestA = 0, bestB = 1;
+    long long best = -1;
+    for (size_t a = 0; a < areas.size(); ++a) {
+      for (size_t b = a + 1; b < areas.size(); ++b) {
+        SDL_Rect u;
+        SDL_UnionRect(&areas[a], &areas[b], &u);
+        long long waste = area(u) - area(areas[a]) - area(areas[b]);
+        if (best < 0 || waste < best) best = waste, bestA = a, bestB = b;
+      }
+    }
+    SDL_Rect u;
+    SDL_UnionRect(&areas[bestA], &areas[bestB], &u);
+    areas.erase(areas.begin() + static_cast<long>(bestB));
+    areas[bestA] = u;
+  }
+}
+
+bool damageBetween(const std::vector<DrawCmd>& now, const std::vector<DrawCmd>& before, const Affine& toScreen,
+                   std::vector<SDL_Rect>& damage, bool& changed) {
+  changed = false;
+  damage.clear();
+  auto add = [&](const DrawCmd& d) {
+    changed = true;
+    SDL_Rect r;
+    if (!screenBounds(d, toScreen, r)) return false;
+    if (r.w > 0 && r.h > 0) addDamage(damage, r);
+    return true;
+  };
+  constexpr size_t kLookAhead = 48;
+  const size_t n = now.size(), m = before.size();
+  size_t i = 0, j = 0;
+  while (i < n && j < m) {
+    if (now[i] == before[j]) {
+      ++i, ++j;
+      continue;
+    }
+    // Commands that came (or went) before the next match.
+    size_t came = 0, went = 0;
+    for (size_t k = 1; k <= kLookAhead && !came && !went; ++k) {
+      if (i + k < n && now[i + k] == before[j]) came = k;
+      else if (j + k < m && now[i] == before[j + k]) went = k;
+    }
+    if (came) {
+      for (size_t k = 0; k < came; ++k) {
+        if (!add(now[i++])) return false;
+      }
+    } else if (went) {
+      for (size_t k = 0; k < went; ++k) {
+        if (!add(before[j++])) return false;
+      }
+    } else if (!add(now[i++]) || !add(before[j++])) {
+      return false;
+    }
+  }
+  for (; i < n; ++i) {
+    if (!add(now[i])) return false;
+  }
+  for (; j < m; ++j) {
+    if (!add(before[j])) return false;
   }
   return true;
 }
@@ -1059,11 +1140,10 @@ bool Renderer::render() {
   }
   bool whole = g.dirty || scale != g.lastScale || origin != g.lastOrigin || (needsFrame && !g.frame);
   bool changed = whole;
-  SDL_Rect damage = screen;
-  if (!whole && !damageBetween(cmds, g.last, toScreen, damage, changed)) damage = screen;
+  std::vector<SDL_Rect> damage;
+  if (!whole && !damageBetween(cmds, g.last, toScreen, damage, changed)) whole = true;
   if (!changed && !g.captureNext) return false;
-  if (changed && !SDL_IntersectRect(&damage, &screen, &damage)) damage = {0, 0, 0, 0};
-  if (!changed) damage = {0, 0, 0, 0};  // a capture of an unchanged frame
+  if (whole) damage.assign(1, screen);
   g.dirty = false;
   g.lastScale = scale;
   g.lastOrigin = origin;
@@ -1071,39 +1151,42 @@ bool Renderer::render() {
   ++g.frames;
 
   if (g.frame) SDL_SetRenderTarget(g.renderer, g.frame.get());
-  // Only the damaged part is drawn again, over what the last frame left there.
-  SDL_RenderSetClipRect(g.renderer, &damage);
   SDL_Color bg = toSdl(g.background);
   bg.a = 255;
   SDL_Rect canvas{static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)),
                   static_cast<int>(std::lround(Screen::kCanvasWidth * scale)),
                   static_cast<int>(std::lround(Screen::kCanvasHeight * scale))};
-  if (damage.w > 0 && damage.h > 0) {
-    fillRect(damage, SDL_Color{0, 0, 0, 255});
+  int calls = 0;
+  // Only the damaged areas are drawn again, over what the last frame left there.
+  for (const SDL_Rect& hurt : damage) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&hurt, &screen, &part)) continue;
+    SDL_RenderSetClipRect(g.renderer, &part);
+    fillRect(part, SDL_Color{0, 0, 0, 255});
     fillRect(canvas, bg);
-  }
-  g.drawCalls = 0;
-
-  // Nothing is drawn outside the canvas, nor outside the damage.
-  SDL_Rect area{0, 0, 0, 0};
-  if (!SDL_IntersectRect(&canvas, &damage, &area)) area = {0, 0, 0, 0};
-  g.clips.assign(1, area);
-  applyClip();
-  for (const auto& d : cmds) {
-    if (area.w <= 0 || area.h <= 0) break;
-    switch (d.kind) {
-      case DrawCmd::Kind::Image: drawImage(d, toScreen * d.m); break;
-      case DrawCmd::Kind::Text: drawText(d, toScreen * d.m); break;
-      case DrawCmd::Kind::PushClip:
-        g.clips.push_back(clipOf(d, toScreen * d.m));
-        applyClip();
-        break;
-      case DrawCmd::Kind::PopClip:
-        if (g.clips.size() > 1) g.clips.pop_back();
-        applyClip();
-        break;
+    g.drawCalls = 0;
+    // Nothing is drawn outside the canvas, nor outside the damage.
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&canvas, &part, &area)) continue;
+    g.clips.assign(1, area);
+    applyClip();
+    for (const auto& d : cmds) {
+      switch (d.kind) {
+        case DrawCmd::Kind::Image: drawImage(d, toScreen * d.m); break;
+        case DrawCmd::Kind::Text: drawText(d, toScreen * d.m); break;
+        case DrawCmd::Kind::PushClip:
+          g.clips.push_back(clipOf(d, toScreen * d.m));
+          applyClip();
+          break;
+        case DrawCmd::Kind::PopClip:
+          if (g.clips.size() > 1) g.clips.pop_back();
+          applyClip();
+          break;
+      }
     }
+    calls = std::max(calls, g.drawCalls);
   }
+  g.drawCalls = calls;
   g.clips.clear();
   SDL_RenderSetClipRect(g.renderer, nullptr);
   if (g.frame) {
