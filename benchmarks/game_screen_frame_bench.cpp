@@ -25,6 +25,7 @@
 #include "session/game_hud_scene.h"
 #include "session/game_ui_manager.h"
 #include "session/tap_to_continue_screen.h"
+#include "jewel_chain.h"
 #include "support/harness.h"
 
 namespace {
@@ -57,37 +58,12 @@ void BM_GameScreenJewelChainFrame(benchmark::State& state) {
   h.step();
   Node* layer = core->blocksContainerRect;
   auto* controller = layer->getComponent<AnimationController>();
-  std::vector<Block*> grid;
-  for (int r = 0; r < BoardLayout::boardRows; ++r) {
-    for (int c = 0; c < BoardLayout::boardCols; ++c) {
-      Block* b = Block::create(layer);
-      b->Init(r, c, 1 + (r * 5 + c) % 17);
-      Vec2 p = BoardLayout::cellCentre(r, c);
-      b->move(Vec3{p.x, p.y, 0}, true);
-      grid.push_back(b);
-    }
-  }
-  auto at = [&](int r, int c) { return grid[static_cast<size_t>(r * BoardLayout::boardCols + c)]; };
+  bench::JewelChain chain(layer, controller, ui->goodJobAnim);
   h.step();
   h.render();  // from here on every frame of the loop draws what changed
-  int frame = 0, step = 0;
-  std::vector<Block*> merged;
   for (auto _ : state) {
-    if (frame % 22 == 0) {
-      for (Block* b : merged) b->Init(b->row, b->col, 1 + step % 17);
-      int r = 1 + step % 4, c = 1 + step % 3;
-      Block* anchor = at(r, c);
-      merged = {at(r, c - 1), at(r, c + 1), at(r - 1, c)};
-      for (Block* b : merged) {
-        Vec2 p = BoardLayout::cellCentre(b->row, b->col);
-        b->node()->setLocalPosition(Vec3{p.x, p.y, 0});
-      }
-      controller->runMergeAnimation(anchor->ValueExp + 2, *anchor, merged);
-      if (step % 4 == 3) ui->goodJobAnim->playTextAnim(Vec3{0, -200, 0}, 4 + step % 6, true, anchor->node());
-      ++step;
-    }
+    chain.tick();
     h.step();
-    ++frame;
   }
   state.counters["frames_drawn"] = static_cast<double>(Renderer::framesDrawn());
   state.counters["draw_calls"] = Renderer::drawCallCount();

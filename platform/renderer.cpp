@@ -64,22 +64,31 @@ struct DrawCmd {
   }
 };
 
+// The upright box around a local rectangle mapped through `m`, grown to take in more of them.
+struct Box {
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  void add(const Affine& m, float x0, float y0, float x1, float y1) {
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+      Vec2 c = m.apply(p);
+      minX = std::min(minX, c.x);
+      minY = std::min(minY, c.y);
+      maxX = std::max(maxX, c.x);
+      maxY = std::max(maxY, c.y);
+    }
+  }
+  bool empty() const { return minX > maxX; }
+};
+
 // True when the local rectangle, grown by `margin` canvas units on each side, lies wholly
 // outside the canvas: nothing of it would be drawn (drawing clips to the canvas), so it is left
 // out of the frame and its animation changes nothing on screen.
 bool offCanvas(const Affine& m, const Rect& r, float margin) {
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
-    Vec2 c = m.apply(p);
-    minX = std::min(minX, c.x);
-    minY = std::min(minY, c.y);
-    maxX = std::max(maxX, c.x);
-    maxY = std::max(maxY, c.y);
-  }
+  Box b;
+  b.add(m, r.x, r.y, r.x + r.w, r.y + r.h);
   float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
   float grow = margin * scale + 2;
   const float hw = Screen::kCanvasWidth * 0.5f, hh = Screen::kCanvasHeight * 0.5f;
-  return maxX + grow < -hw || minX - grow > hw || maxY + grow < -hh || minY - grow > hh;
+  return b.maxX + grow < -hw || b.minX - grow > hw || b.maxY + grow < -hh || b.minY - grow > hh;
 }
 
 // A bound on how far a text may reach outside its rectangle: every glyph at most an em wide
@@ -865,18 +874,12 @@ void drawText(const DrawCmd& d, const Affine& m) {
 }
 
 SDL_Rect clipOf(const DrawCmd& d, const Affine& m) {
-  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
   const Rect& r = d.rect;
-  for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
-    Vec2 s = m.apply(p);
-    minX = std::min(minX, s.x);
-    minY = std::min(minY, s.y);
-    maxX = std::max(maxX, s.x);
-    maxY = std::max(maxY, s.y);
-  }
-  SDL_Rect rect{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
-  rect.w = std::max(0, static_cast<int>(std::ceil(maxX)) - rect.x);
-  rect.h = std::max(0, static_cast<int>(std::ceil(maxY)) - rect.y);
+  Box b;
+  b.add(m, r.x, r.y, r.x + r.w, r.y + r.h);
+  SDL_Rect rect{static_cast<int>(std::floor(b.minX)), static_cast<int>(std::floor(b.minY)), 0, 0};
+  rect.w = std::max(0, static_cast<int>(std::ceil(b.maxX)) - rect.x);
+  rect.h = std::max(0, static_cast<int>(std::ceil(b.maxY)) - rect.y);
   if (!g.clips.empty()) {
     SDL_Rect out;
     if (!SDL_IntersectRect(&rect, &g.clips.back(), &out)) out = {rect.x, rect.y, 0, 0};
@@ -901,16 +904,8 @@ void applyClip() {
 bool screenBounds(const DrawCmd& d, const Affine& toScreen, SDL_Rect& out) {
   if (d.kind != DrawCmd::Kind::Image && d.kind != DrawCmd::Kind::Text) return false;
   Affine m = toScreen * d.m;
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  auto cover = [&](float x0, float y0, float x1, float y1) {
-    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
-      Vec2 c = m.apply(p);
-      minX = std::min(minX, c.x);
-      minY = std::min(minY, c.y);
-      maxX = std::max(maxX, c.x);
-      maxY = std::max(maxY, c.y);
-    }
-  };
+  Box b;
+  auto cover = [&](float x0, float y0, float x1, float y1) { b.add(m, x0, y0, x1, y1); };
   if (d.kind == DrawCmd::Kind::Image) {
     cover(d.rect.x, d.rect.y, d.rect.x + d.rect.w, d.rect.y + d.rect.h);
   } else {
@@ -931,16 +926,16 @@ bool screenBounds(const DrawCmd& d, const Affine& toScreen, SDL_Rect& out) {
         cover(x0, y1 - t->h / px, x0 + t->w / px, y1);
       }
     }
-    if (minX > maxX) {
+    if (b.empty()) {
       out = {0, 0, 0, 0};
       return true;
     }
   }
-  if (!(maxX - minX < 1e6f && maxY - minY < 1e6f)) return false;
-  out.x = static_cast<int>(std::floor(minX)) - 2;
-  out.y = static_cast<int>(std::floor(minY)) - 2;
-  out.w = static_cast<int>(std::ceil(maxX)) + 2 - out.x;
-  out.h = static_cast<int>(std::ceil(maxY)) + 2 - out.y;
+  if (!(b.maxX - b.minX < 1e6f && b.maxY - b.minY < 1e6f)) return false;
+  out.x = static_cast<int>(std::floor(b.minX)) - 2;
+  out.y = static_cast<int>(std::floor(b.minY)) - 2;
+  out.w = static_cast<int>(std::ceil(b.maxX)) + 2 - out.x;
+  out.h = static_cast<int>(std::ceil(b.maxY)) + 2 - out.y;
   return true;
 }
 
