@@ -12,8 +12,9 @@ import sys
 import tempfile
 
 
-def peak(cmd, env):
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def peak(cmd, env, cwd):
+    # Run in the scratch folder: a script's run leaves its report file in the working folder.
+    proc = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError("%s failed" % " ".join(cmd))
@@ -59,8 +60,8 @@ def run(build, played, seconds, game, env, window):
         with open(home, "w") as f:
             f.write("# The same minute left on Home.\nwait %.2f\n" % seconds)
         args = ([] if window else ["--headless"]) + ["--assets", os.path.join(build, "assets"), "--seed", "1"]
-        on_home = peak([game] + args + ["--data-dir", os.path.join(tmp, "a"), "--script", home], env)
-        playing = peak([game] + args + ["--data-dir", os.path.join(tmp, "b"), "--script", played], env)
+        on_home = peak([game] + args + ["--data-dir", os.path.join(tmp, "a"), "--script", home], env, tmp)
+        playing = peak([game] + args + ["--data-dir", os.path.join(tmp, "b"), "--script", played], env, tmp)
     print("%s:" % ("in a window under Xvfb" if window else "headless"))
     print("a minute on Home:  %5.1f MiB peak" % on_home)
     print("a played minute:   %5.1f MiB peak  (%.2f x Home)" % (playing, playing / on_home))
