@@ -10,7 +10,7 @@
 #include "board/animation_controller.h"
 #include "board/block.h"
 #include "board/block_looks.h"
-#include "board/board_layout.h"
+#include "board/rules/board_layout.h"
 #include "board/game_core.h"
 #include "board/good_job_anim.h"
 #include "core/app_manager.h"

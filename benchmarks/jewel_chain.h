@@ -5,7 +5,7 @@
 
 #include "board/animation_controller.h"
 #include "board/block.h"
-#include "board/board_layout.h"
+#include "board/rules/board_layout.h"
 #include "board/good_job_anim.h"
 
 namespace tf::bench {

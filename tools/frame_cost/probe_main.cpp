@@ -19,7 +19,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "board/game_core.h"
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "platform/node.h"
 #include "session/game_ui_manager.h"
 #include "session/tap_to_continue_screen.h"
