@@ -12,6 +12,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "jewel_chain.h"
 #include "support/harness.h"
 
 namespace {
@@ -35,39 +36,13 @@ void runBoard(benchmark::State& state, bool chaining, bool draw = true) {
   auto* controller = layer->getComponent<AnimationController>();
   controller->setup(layer);
   GoodJobAnim* caption = GoodJobAnim::create(hud, layer);
-  std::vector<Block*> grid;
-  for (int r = 0; r < BoardLayout::boardRows; ++r) {
-    for (int c = 0; c < BoardLayout::boardCols; ++c) {
-      Block* b = Block::create(layer);
-      b->Init(r, c, 1 + (r * 5 + c) % 17);
-      Vec2 p = BoardLayout::cellCentre(r, c);
-      b->move(Vec3{p.x, p.y, 0}, true);
-      grid.push_back(b);
-    }
-  }
-  auto at = [&](int r, int c) { return grid[static_cast<size_t>(r * BoardLayout::boardCols + c)]; };
+  bench::JewelChain chain(layer, controller, caption);
   h.step();
   if (draw) h.render();  // from here on every frame of the loop draws
-  int frame = 0, step = 0;
-  std::vector<Block*> merged;
   for (auto _ : state) {
-    // Every 0.36 s a merge of three blocks into one, moving over the board like a chain would.
     if (!chaining) Renderer::invalidate();  // the same board drawn again: the renderer's own cost
-    if (chaining && frame % 22 == 0) {
-      for (Block* b : merged) b->Init(b->row, b->col, 1 + step % 17);
-      int r = 1 + step % 4, c = 1 + step % 3;
-      Block* anchor = at(r, c);
-      merged = {at(r, c - 1), at(r, c + 1), at(r - 1, c)};
-      for (Block* b : merged) {
-        Vec2 p = BoardLayout::cellCentre(b->row, b->col);
-        b->node()->setLocalPosition(Vec3{p.x, p.y, 0});
-      }
-      controller->runMergeAnimation(anchor->ValueExp + 2, *anchor, merged);
-      if (step % 4 == 3) caption->playTextAnim(Vec3{0, -200, 0}, 4 + step % 6, true, anchor->node());
-      ++step;
-    }
+    if (chaining) chain.tick();
     h.step();
-    ++frame;
   }
   state.counters["draw_calls"] = Renderer::drawCallCount();
   state.counters["merge_objects"] = static_cast<double>(controller->jewel_mergeAnimObjs.objs.size());

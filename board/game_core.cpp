@@ -224,7 +224,9 @@ void GameCore::showStartupBlockScreen(bool shown) {
 bool GameCore::animating() const {
   double now = rules_->now();
   for (const auto& s : rules_->blockSlots()) {
-    if (s.role != BlockRole::Free && (s.position.moving(now) || s.scale.moving(now))) return true;
+    // A paused motion (the pause screen, tap to continue) needs no frames until it resumes.
+    auto runs = [now](const auto& m) { return m.moving(now) && !m.paused; };
+    if (s.role != BlockRole::Free && (runs(s.position) || runs(s.scale))) return true;
   }
   return false;
 }

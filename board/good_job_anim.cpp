@@ -101,15 +101,6 @@ void GoodJobAnim::start() {
   run = false;
 }
 
-// The renderer draws a text's outline at the outline colour's own alpha, so the outlines follow
-// the fades of their texts here, after the frame's tweens.
-void GoodJobAnim::lateUpdate() {
-  for (Text* t : {comboText, goodjobText, new_goodJobText, green_goodJobText}) {
-    Color o = t->outlineColor();
-    if (o.a != t->alpha()) t->setOutlineColor(o.withAlpha(t->alpha()));
-  }
-}
-
 void GoodJobAnim::onDestroy() { TweenManager::cancel(goodjobText->node()); }
 
 int GoodJobAnim::tierFor(int n) { return n > 4 ? std::min(n - 5, 3) : 0; }

@@ -58,7 +58,6 @@ class GoodJobAnim : public Component {
   void seed(unsigned s) { rng_.seed(s); }
 
   void start() override;
-  void lateUpdate() override;
   void onDestroy() override;
 
  private:

@@ -120,6 +120,9 @@ void handle(const SDL_Event& e) {
         default: break;
       }
       break;
+    // The kept frame may be gone with the device's textures.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: Renderer::invalidate(); break;
     case SDL_APP_WILLENTERBACKGROUND: World::applicationPause(true); break;
     case SDL_APP_LOWMEMORY:
       if (lowMemoryHandler()) lowMemoryHandler()("low memory");

@@ -64,6 +64,42 @@ struct DrawCmd {
   }
 };
 
+// The upright box around a local rectangle mapped through `m`, grown to take in more of them.
+struct Box {
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  void add(const Affine& m, float x0, float y0, float x1, float y1) {
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+      Vec2 c = m.apply(p);
+      minX = std::min(minX, c.x);
+      minY = std::min(minY, c.y);
+      maxX = std::max(maxX, c.x);
+      maxY = std::max(maxY, c.y);
+    }
+  }
+  bool empty() const { return minX > maxX; }
+};
+
+// True when the local rectangle, grown by `margin` canvas units on each side, lies wholly
+// outside the canvas: nothing of it would be drawn (drawing clips to the canvas), so it is left
+// out of the frame and its animation changes nothing on screen.
+bool offCanvas(const Affine& m, const Rect& r, float margin) {
+  Box b;
+  b.add(m, r.x, r.y, r.x + r.w, r.y + r.h);
+  float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  float grow = margin * scale + 2;
+  const float hw = Screen::kCanvasWidth * 0.5f, hh = Screen::kCanvasHeight * 0.5f;
+  return b.maxX + grow < -hw || b.minX - grow > hw || b.maxY + grow < -hh || b.minY - grow > hh;
+}
+
+// A bound on how far a text may reach outside its rectangle: every glyph at most an em wide
+// and a line high, plus the outline.
+float textOverflow(const Text& t) {
+  size_t glyphs = 0;
+  for (unsigned char c : t.text()) glyphs += (c & 0xC0) != 0x80;
+  return (t.fontSize() * 1.5f + t.outlineWidth()) * static_cast<float>(std::max<size_t>(1, glyphs)) +
+         t.outlineWidth();
+}
+
 void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
   if (!node || !node->isAlive() || !node->activeSelf()) return;
   if (auto* g = node->getComponent<CanvasGroup>(); g && g->enabled()) {
@@ -78,6 +114,7 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
     for (const auto& c : node->components()) {
       if (!c->isAlive() || !c->enabled()) continue;
       if (auto* img = dynamic_cast<Image*>(c.get())) {
+        if (offCanvas(m, rect, 0)) continue;
         DrawCmd d;
         d.kind = DrawCmd::Kind::Image;
         d.m = m;
@@ -89,7 +126,7 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
         d.borders = img->sliceBorders();
         if (d.color.a > 0) out.push_back(std::move(d));
       } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
-        if (txt->text().empty()) continue;
+        if (txt->text().empty() || offCanvas(m, rect, textOverflow(*txt))) continue;
         DrawCmd d;
         d.kind = DrawCmd::Kind::Text;
         d.m = m;
@@ -103,7 +140,8 @@ void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
         d.lineSpacing = txt->lineSpacing();
         d.outline = txt->outlineWidth();
         d.outlineColor = txt->outlineColor();
-        d.outlineColor.a *= alpha;
+        // The outline fades with its text.
+        d.outlineColor.a *= alpha * txt->alpha();
         if (d.color.a > 0 || (d.outline > 0 && d.outlineColor.a > 0)) out.push_back(std::move(d));
       } else if (auto* em = dynamic_cast<ParticleEmitter*>(c.get())) {
         // Particles live in canvas space: each is a sprite or a round dot at its own place and angle.
@@ -201,6 +239,12 @@ struct State {
   bool drawNow = false;
   Color background = Color::rgba8(0, 0, 0);
   std::vector<DrawCmd> last;
+  // Window mode: the frame is drawn into this texture, kept between frames, so a frame redraws
+  // only where something changed and the window gets a copy of the whole (offscreen, the
+  // target surface itself keeps the last frame).
+  TexturePtr frame;
+  int frameW = 0, frameH = 0;
+  bool windowKeepsFrame = false;  // the software renderer's window pixels stay between frames
   float lastScale = 0;
   Vec2 lastOrigin;
   int drawCalls = 0;
@@ -830,18 +874,12 @@ void drawText(const DrawCmd& d, const Affine& m) {
 }
 
 SDL_Rect clipOf(const DrawCmd& d, const Affine& m) {
-  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
   const Rect& r = d.rect;
-  for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
-    Vec2 s = m.apply(p);
-    minX = std::min(minX, s.x);
-    minY = std::min(minY, s.y);
-    maxX = std::max(maxX, s.x);
-    maxY = std::max(maxY, s.y);
-  }
-  SDL_Rect rect{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
-  rect.w = std::max(0, static_cast<int>(std::ceil(maxX)) - rect.x);
-  rect.h = std::max(0, static_cast<int>(std::ceil(maxY)) - rect.y);
+  Box b;
+  b.add(m, r.x, r.y, r.x + r.w, r.y + r.h);
+  SDL_Rect rect{static_cast<int>(std::floor(b.minX)), static_cast<int>(std::floor(b.minY)), 0, 0};
+  rect.w = std::max(0, static_cast<int>(std::ceil(b.maxX)) - rect.x);
+  rect.h = std::max(0, static_cast<int>(std::ceil(b.maxY)) - rect.y);
   if (!g.clips.empty()) {
     SDL_Rect out;
     if (!SDL_IntersectRect(&rect, &g.clips.back(), &out)) out = {rect.x, rect.y, 0, 0};
@@ -859,6 +897,134 @@ void applyClip() {
   } else {
     SDL_RenderSetClipRect(g.renderer, &g.clips.back());
   }
+}
+
+// The screen pixels a command may touch; false when it cannot be bounded. A text's are those
+// of its rastered pieces, placed as drawText places them.
+bool screenBounds(const DrawCmd& d, const Affine& toScreen, SDL_Rect& out) {
+  if (d.kind != DrawCmd::Kind::Image && d.kind != DrawCmd::Kind::Text) return false;
+  Affine m = toScreen * d.m;
+  Box b;
+  auto cover = [&](float x0, float y0, float x1, float y1) { b.add(m, x0, y0, x1, y1); };
+  if (d.kind == DrawCmd::Kind::Image) {
+    cover(d.rect.x, d.rect.y, d.rect.x + d.rect.w, d.rect.y + d.rect.h);
+  } else {
+    float det = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    if (det <= 1e-4f) {
+      out = {0, 0, 0, 0};
+      return true;
+    }
+    float px = std::max(0.01f, std::round(det * 64.f) / 64.f);
+    int outlinePx = d.outline > 0 ? std::max(1, static_cast<int>(std::lround(d.outline * px))) : 0;
+    float left = d.rect.x, top = d.rect.y + d.rect.h;
+    for (const auto& p : layout(d, px)) {
+      for (int outline : {outlinePx, 0}) {
+        SizedTexture* t = textTexture(d.font, p.pt, outline, p.text);
+        if (!t || !t->tex) continue;
+        float x0 = left + (p.x - outline) / px;
+        float y1 = top - (p.y - outline) / px;
+        cover(x0, y1 - t->h / px, x0 + t->w / px, y1);
+      }
+    }
+    if (b.empty()) {
+      out = {0, 0, 0, 0};
+      return true;
+    }
+  }
+  if (!(b.maxX - b.minX < 1e6f && b.maxY - b.minY < 1e6f)) return false;
+  out.x = static_cast<int>(std::floor(b.minX)) - 2;
+  out.y = static_cast<int>(std::floor(b.minY)) - 2;
+  out.w = static_cast<int>(std::ceil(b.maxX)) + 2 - out.x;
+  out.h = static_cast<int>(std::ceil(b.maxY)) + 2 - out.y;
+  return true;
+}
+
+// Where this frame differs from the last: the union of the old and new places of each changed,
+// added or removed command (the lists are matched again after a run of commands that came or
+// went, such as particles). False when only a whole redraw will do (a changed command that
+// cannot be bounded).
+// Adds a rectangle to a few damaged areas: one that overlaps or lies close takes it in, and
+// past kMaxAreas the two whose union wastes least become one.
+constexpr size_t kMaxAreas = 6;
+void addDamage(std::vector<SDL_Rect>& areas, SDL_Rect r) {
+  auto area = [](const SDL_Rect& a) { return static_cast<long long>(a.w) * a.h; };
+  for (;;) {
+    bool merged = false;
+    for (size_t k = 0; k < areas.size(); ++k) {
+      SDL_Rect u;
+      SDL_UnionRect(&areas[k], &r, &u);
+      if (area(u) <= (area(areas[k]) + area(r)) * 5 / 4) {
+        r = u;
+        areas.erase(areas.begin() + static_cast<long>(k));
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) break;
+  }
+  areas.push_back(r);
+  while (areas.size() > kMaxAreas) {
+    size_t bestA = 0, bestB = 1;
+    long long best = -1;
+    for (size_t a = 0; a < areas.size(); ++a) {
+      for (size_t b = a + 1; b < areas.size(); ++b) {
+        SDL_Rect u;
+        SDL_UnionRect(&areas[a], &areas[b], &u);
+        long long waste = area(u) - area(areas[a]) - area(areas[b]);
+        if (best < 0 || waste < best) best = waste, bestA = a, bestB = b;
+      }
+    }
+    SDL_Rect u;
+    SDL_UnionRect(&areas[bestA], &areas[bestB], &u);
+    areas.erase(areas.begin() + static_cast<long>(bestB));
+    areas[bestA] = u;
+  }
+}
+
+bool damageBetween(const std::vector<DrawCmd>& now, const std::vector<DrawCmd>& before, const Affine& toScreen,
+                   std::vector<SDL_Rect>& damage, bool& changed) {
+  changed = false;
+  damage.clear();
+  auto add = [&](const DrawCmd& d) {
+    changed = true;
+    SDL_Rect r;
+    if (!screenBounds(d, toScreen, r)) return false;
+    if (r.w > 0 && r.h > 0) addDamage(damage, r);
+    return true;
+  };
+  constexpr size_t kLookAhead = 48;
+  const size_t n = now.size(), m = before.size();
+  size_t i = 0, j = 0;
+  while (i < n && j < m) {
+    if (now[i] == before[j]) {
+      ++i, ++j;
+      continue;
+    }
+    // Commands that came (or went) before the next match.
+    size_t came = 0, went = 0;
+    for (size_t k = 1; k <= kLookAhead && !came && !went; ++k) {
+      if (i + k < n && now[i + k] == before[j]) came = k;
+      else if (j + k < m && now[i] == before[j + k]) went = k;
+    }
+    if (came) {
+      for (size_t k = 0; k < came; ++k) {
+        if (!add(now[i++])) return false;
+      }
+    } else if (went) {
+      for (size_t k = 0; k < went; ++k) {
+        if (!add(before[j++])) return false;
+      }
+    } else if (!add(now[i++]) || !add(before[j++])) {
+      return false;
+    }
+  }
+  for (; i < n; ++i) {
+    if (!add(now[i])) return false;
+  }
+  for (; j < m; ++j) {
+    if (!add(before[j])) return false;
+  }
+  return true;
 }
 
 bool startCommon() {
@@ -881,8 +1047,14 @@ bool startCommon() {
 bool Renderer::initWindow(SDL_Window* window) {
   shutdown();
   g.window = window;
-  g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!g.renderer) g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // The software renderer draws into the window's own pixels, which keep the last frame, so a
+  // frame redraws only what changed and no GL stack is loaded; a hardware renderer is the fallback.
+  // The window's pixels go straight to the display (shared memory on X11), not through GL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!g.renderer) g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_RendererInfo info{};
+  g.windowKeepsFrame = g.renderer && SDL_GetRendererInfo(g.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   int w = 0, h = 0;
   if (g.renderer) SDL_GetRendererOutputSize(g.renderer, &w, &h);
   Screen::setSize(w, h);
@@ -916,6 +1088,7 @@ void Renderer::shutdown() {
   }
   for (TTF_Font* f : open) TTF_CloseFont(f);
   g.fonts.clear();
+  g.frame.reset();
   if (g.renderer) SDL_DestroyRenderer(g.renderer);
   if (g.surface) SDL_FreeSurface(g.surface);
   if (g.capture) SDL_FreeSurface(g.capture);
@@ -950,46 +1123,72 @@ bool Renderer::render() {
   collect(World::persistentRoot(), 1, cmds);
   float scale = Screen::canvasScale();
   Vec2 origin = Screen::canvasOrigin();
-  if (!g.dirty && !g.captureNext && cmds == g.last && scale == g.lastScale && origin == g.lastOrigin) {
-    return false;
+  Affine toScreen = canvasToScreen();
+  const SDL_Rect screen{0, 0, Screen::width(), Screen::height()};
+  const bool needsFrame = g.window && !g.windowKeepsFrame;
+  if (needsFrame && (!g.frame || g.frameW != screen.w || g.frameH != screen.h)) {
+    g.frame.reset(SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.w, screen.h));
+    g.frameW = screen.w;
+    g.frameH = screen.h;
+    if (g.frame) SDL_SetTextureBlendMode(g.frame.get(), SDL_BLENDMODE_NONE);
+    g.dirty = true;
   }
+  bool whole = g.dirty || scale != g.lastScale || origin != g.lastOrigin || (needsFrame && !g.frame);
+  bool changed = whole;
+  std::vector<SDL_Rect> damage;
+  if (!whole && !damageBetween(cmds, g.last, toScreen, damage, changed)) whole = true;
+  if (!changed && !g.captureNext) return false;
+  if (whole) damage.assign(1, screen);
   g.dirty = false;
   g.lastScale = scale;
   g.lastOrigin = origin;
   g.drawCalls = 0;
   ++g.frames;
 
-  SDL_RenderSetClipRect(g.renderer, nullptr);
-  SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g.renderer);
+  if (g.frame) SDL_SetRenderTarget(g.renderer, g.frame.get());
   SDL_Color bg = toSdl(g.background);
   bg.a = 255;
   SDL_Rect canvas{static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)),
                   static_cast<int>(std::lround(Screen::kCanvasWidth * scale)),
                   static_cast<int>(std::lround(Screen::kCanvasHeight * scale))};
-  fillRect(canvas, bg);
-  g.drawCalls = 0;
-
-  // Nothing is drawn outside the canvas.
-  g.clips.assign(1, canvas);
-  applyClip();
-  Affine toScreen = canvasToScreen();
-  for (const auto& d : cmds) {
-    switch (d.kind) {
-      case DrawCmd::Kind::Image: drawImage(d, toScreen * d.m); break;
-      case DrawCmd::Kind::Text: drawText(d, toScreen * d.m); break;
-      case DrawCmd::Kind::PushClip:
-        g.clips.push_back(clipOf(d, toScreen * d.m));
-        applyClip();
-        break;
-      case DrawCmd::Kind::PopClip:
-        if (g.clips.size() > 1) g.clips.pop_back();
-        applyClip();
-        break;
+  int calls = 0;
+  // Only the damaged areas are drawn again, over what the last frame left there.
+  for (const SDL_Rect& hurt : damage) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&hurt, &screen, &part)) continue;
+    SDL_RenderSetClipRect(g.renderer, &part);
+    fillRect(part, SDL_Color{0, 0, 0, 255});
+    fillRect(canvas, bg);
+    g.drawCalls = 0;
+    // Nothing is drawn outside the canvas, nor outside the damage.
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&canvas, &part, &area)) continue;
+    g.clips.assign(1, area);
+    applyClip();
+    for (const auto& d : cmds) {
+      switch (d.kind) {
+        case DrawCmd::Kind::Image: drawImage(d, toScreen * d.m); break;
+        case DrawCmd::Kind::Text: drawText(d, toScreen * d.m); break;
+        case DrawCmd::Kind::PushClip:
+          g.clips.push_back(clipOf(d, toScreen * d.m));
+          applyClip();
+          break;
+        case DrawCmd::Kind::PopClip:
+          if (g.clips.size() > 1) g.clips.pop_back();
+          applyClip();
+          break;
+      }
     }
+    calls = std::max(calls, g.drawCalls);
   }
+  g.drawCalls = calls;
   g.clips.clear();
   SDL_RenderSetClipRect(g.renderer, nullptr);
+  if (g.frame) {
+    SDL_SetRenderTarget(g.renderer, nullptr);
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+    SDL_RenderCopy(g.renderer, g.frame.get(), nullptr, nullptr);
+  }
   dropUnusedPictures(cmds);
   g.last = std::move(cmds);
 

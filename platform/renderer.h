@@ -3,7 +3,8 @@
 // rectangles, sprites, nine-sliced sprites and texts, with group alpha and masks, scaled
 // from the reference canvas into the window with letterboxing. Headless it draws into an
 // offscreen software surface, so screenshots and pixel probes work without a display.
-// A frame whose drawing would equal the previous one draws nothing. Upright shapes, sprites
+// A frame whose drawing would equal the previous one draws nothing; otherwise only where it
+// differs is drawn again, over the last frame kept offscreen. Upright shapes, sprites
 // and texts are copied unscaled from textures cached per pixel size and tint; rotated or
 // mirrored ones are drawn as textured triangles.
 #include <cstdint>

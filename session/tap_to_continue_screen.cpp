@@ -1,20 +1,35 @@
 #include "session/tap_to_continue_screen.h"
 
+#include <cmath>
+
 #include "platform/guarded.h"
 #include "platform/node.h"
+#include "platform/screen.h"
+#include "platform/tween.h"
 #include "platform/tween_node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "session/game_flow_board.h"
 #include "ui/layout/layout.h"
+#include "ui/screens_manager.h"
 
 namespace tf {
 
-void TapToContinueScreen::start() {
-  if (Text* t = TapToContinue.get()) {
-    tween::scale(t->node(), Vec3{1.25f, 1.25f, 1}, 1).ease(Ease::Linear).loops(-1, LoopType::PingPong);
-  }
+// The panel is parked off screen while not in use, and a screen opened over it (the pause
+// screen) covers it: the caption pulses only while it shows, so a hidden panel keeps no frame busy.
+void TapToContinueScreen::update() {
+  Text* t = TapToContinue.get();
+  if (!t) return;
+  const Vec3 at = node()->worldPosition();
+  ScreensManager* screens = ScreensManager::instance.get();
+  const bool covered = screens && !screens->screenStack().empty();
+  const bool shown = !covered && std::fabs(at.x) < Screen::kCanvasWidth && std::fabs(at.y) < Screen::kCanvasHeight;
+  if (shown == pulsing_) return;
+  pulsing_ = shown;
+  TweenManager::cancel(t->node());
+  t->node()->setLocalScale(1);
+  if (shown) tween::scale(t->node(), Vec3{1.25f, 1.25f, 1}, 1).ease(Ease::Linear).loops(-1, LoopType::PingPong);
 }
 
 void TapToContinueScreen::onTapToContinueBtnClick() {

@@ -13,11 +13,14 @@ class TapToContinueScreen : public Component {
  public:
   Handle<Text> TapToContinue;
 
-  void start() override;
+  void update() override;
   void onTapToContinueBtnClick();
 
   // Fills the board's panel node: a dim veil that takes the tap and the pulsing caption.
   static TapToContinueScreen* build(Node* panel);
+
+ private:
+  bool pulsing_ = false;
 };
 
 }  // namespace tf

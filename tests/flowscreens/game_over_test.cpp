@@ -131,8 +131,9 @@ TEST_F(TapToContinueTest, RestoredGameWaitsForTheTapThenTheBlockDescends) {
   const float y0 = BoardProbe::currentBlockY();
   harness->stepSeconds(2);
   EXPECT_FLOAT_EQ(BoardProbe::currentBlockY(), y0);  // held
-  // The caption pulses meanwhile.
-  const float s = harness->get("TapToContinue").localScale().x;
+  // The caption pulses meanwhile (the board's own parked panel does not).
+  const float s = harness->get("TapToContinuePanel").findChild("TapToContinue")->localScale().x;
+  EXPECT_FLOAT_EQ(harness->get("BoardOwnTapPanel").findChild("TapToContinue")->localScale().x, 1);
   EXPECT_GT(s, 1.0f);
   EXPECT_LE(s, 1.25f + 1e-3f);
 

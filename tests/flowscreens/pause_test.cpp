@@ -2,7 +2,9 @@
 // screens, the grow-in and the delayed interstitial ask.
 #include "core/event_bus_manager.h"
 #include "flow_fixture.h"
+#include "platform/main_loop.h"
 #include "platform/prefs.h"
+#include "platform/renderer.h"
 #include "platform/ui_button.h"
 #include "platform/ui_text.h"
 #include "session/pause_screen.h"
@@ -232,6 +234,17 @@ TEST_F(PauseTest, VibrationHiddenOnAnIPadAndProfileByDate) {
   ui->onBtnPauseClick();
   settle();
   EXPECT_TRUE(harness->active("pauseProfileBtn"));
+}
+
+TEST_F(PauseTest, MainLoopDrawsNoFrameWhilePaused) {
+  openPause();
+  harness->render();
+  harness->step(2);
+  // The block in play waits under the pause screen, and so does the tap-to-continue caption.
+  const int64_t drawn = Renderer::framesDrawn();
+  harness->stepSeconds(1);
+  EXPECT_EQ(Renderer::framesDrawn(), drawn);
+  EXPECT_NE(MainLoop::secondsToNextFrame(), 0) << "nothing asks for the next frame";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -167,6 +169,83 @@ TEST(RenderTest, OnDemandOnlyTheFramesWhosePictureIsReadAreDrawn) {
   EXPECT_TRUE(near(Renderer::pixel(static_cast<int>(at.x), static_cast<int>(at.y)), Color::rgba8(20, 200, 40)));
   EXPECT_EQ(Renderer::framesDrawn(), drawn + 1);
   Renderer::setDrawOnDemand(false);
+}
+
+TEST(RenderTest, WhatMovesOffTheCanvasDrawsNoFrame) {
+  test::Harness h;
+  h.loadScene("Picture", [](Node& root) {
+    blockScene(root);
+    // A panel parked off the canvas, with a caption wider than its box.
+    Node* parked = Node::create("parked", &root);
+    parked->setLocalPosition(Vec2{5000, 0});
+    parked->setSize({1080, 1920});
+    parked->addComponent<Image>()->setColor(kBlock);
+    textNode("caption", parked, {0, 0}, {100, 100}, "TAP TO CONTINUE", 72)->getComponent<Text>()->setWordWrap(false);
+  });
+  h.render();
+  int64_t drawn = Renderer::framesDrawn();
+  for (float s : {1.1f, 1.2f, 1.25f}) {
+    h.get("caption").setLocalScale(s);
+    h.get("parked").setLocalPosition(Vec2{5000, s * 10});
+    h.step();
+  }
+  EXPECT_EQ(Renderer::framesDrawn(), drawn);
+  // Brought in, it is drawn; a caption whose box is off the canvas but whose letters reach in
+  // is drawn too.
+  h.get("parked").setLocalPosition(Vec2{0, 0});
+  h.step();
+  EXPECT_EQ(Renderer::framesDrawn(), drawn + 1);
+  EXPECT_TRUE(near(h.pixelAt({-400, 700}), kBlock));
+  h.get("parked").setLocalPosition(Vec2{5000, 0});
+  h.get("caption").setLocalScale(1);
+  h.get("caption").setLocalPosition(Vec2{-4400, 0});  // the box starts 10 units past the canvas
+  h.step();
+  EXPECT_GT(whiteIn(h, {300, -60, 240, 120}), 50);
+}
+
+TEST(RenderTest, FramesRedrawnWhereTheyChangedEqualWholeRedraws) {
+  test::Harness h;
+  h.loadScene("Picture", [](Node& root) {
+    blockScene(root);
+    textNode("score", &root, {0, 700}, {600, 120}, "0", 80);
+  });
+  h.render();
+  auto pixels = [] {
+    int w = 0, hgt = 0;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(Renderer::readPixels(w, hgt, rgba));
+    return rgba;
+  };
+  // A block descending past the score while the score counts, then leaving the canvas.
+  for (int i = 0; i < 40; ++i) {
+    h.get("block").setLocalPosition(Vec2{static_cast<float>(i * 7), 600.f - i * 45});
+    h.get("score").getComponent<Text>()->setText(std::to_string(i * 37));
+    h.step();
+    if (i % 13 != 0) continue;
+    SCOPED_TRACE(i);
+    const auto partial = pixels();
+    Renderer::invalidate();
+    Renderer::render();
+    EXPECT_TRUE(partial == pixels()) << "what the last frame left shows through";
+  }
+}
+
+TEST(RenderTest, FadedTextFadesItsOutline) {
+  test::Harness h;
+  h.loadScene("Picture", [](Node& root) {
+    textNode("faded", &root, {0, 0}, {1000, 400}, "W", 300)->getComponent<Text>()->setOutline(kBlock, 16);
+  });
+  auto outlineRed = [&] {
+    int best = 0;
+    for (float x = -200; x <= 200; x += 4) best = std::max(best, static_cast<int>(h.pixelAt({x, 0}).r));
+    return best;
+  };
+  h.render();
+  int full = outlineRed();
+  ASSERT_GT(full, 150);
+  h.get("faded").getComponent<Text>()->setAlpha(0.25f);
+  h.render();
+  EXPECT_LT(outlineRed(), full / 2) << "the outline fades with its text";
 }
 
 TEST(RenderTest, MissingSpriteAndFontAreLoggedAndStillDraw) {
