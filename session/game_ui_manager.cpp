@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/guarded.h"
 #include "platform/node.h"
+#include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/services/services.h"
 #include "platform/screen.h"
@@ -406,6 +407,23 @@ void GameUIManager::onBtnShareClick() {
   SoundController::playClickEffects();
   bottomStripBtnClickConfig();
   hud.holdShareButton();
+  std::error_code ec;
+  if (share2DTexture.valid() || std::filesystem::exists(Files::dataDir() / "shareImage.jpg", ec)) {
+    shareGamePicture();
+    return;
+  }
+  // The first share pictures the game screen itself, once the menu has slid away.
+  TweenManager::delayedCall(this, hud.menuHideTime + kShareCaptureDelay, guarded(this, [](GameUIManager& ui) {
+    PixelImage& picture = ui.share2DTexture;
+    if (!Renderer::readPixels(picture.width, picture.height, picture.rgba)) {
+      log::error("Share: the game screen could not be pictured");
+      picture = {};
+    }
+    ui.shareGamePicture();
+  }));
+}
+
+void GameUIManager::shareGamePicture() {
   const std::filesystem::path file = Files::dataDir() / "shareImage.jpg";
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {

@@ -111,6 +111,9 @@ class GameUIManager : public Component, public BoardHooks {
   void onBtnVideoAdClick();
   void onBtnShopClick();
   void onBtnShareClick();
+  // Writes "shareImage.jpg" from the share picture when it is missing, and shares it.
+  void shareGamePicture();
+  static constexpr float kShareCaptureDelay = 0.05f;
   void onBtnDropMenuClick();
   void closeDropDownMenu();
   void onStartScreenTap();

@@ -1,9 +1,14 @@
 // Faults seen in the running game, over the real game scene: the game end's scene tag, the
 // board's analytics events, the power-up price of the press, a refused profile write, one
-// answer on videos, the window pause, the themed holder and tail, and the HUD's badges.
+// answer on videos, the window pause, the themed holder and tail, the HUD's badges, and the
+// share of the game's own picture.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "board/rules/game_core_rules.h"
+#include "core/texts.h"
+#include "platform/image_codec.h"
 #include "platform/services/services.h"
 #include "platform/ui_image.h"
 #include "session/game_flow_screens.h"
@@ -20,6 +25,7 @@ class RunningGameTest : public SessionTest {
     ServiceKits kits;
     kits.analytics = analytics;
     kits.ads = ads;
+    kits.share = share;
     Services::install(kits);
   }
   void TearDown() override {
@@ -34,6 +40,7 @@ class RunningGameTest : public SessionTest {
   }
   std::shared_ptr<ScriptedAnalytics> analytics = std::make_shared<ScriptedAnalytics>();
   std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+  std::shared_ptr<ScriptedShareSheet> share = std::make_shared<ScriptedShareSheet>();
 };
 
 TEST_F(RunningGameTest, TheGameEndTagsTheSceneThroughTheGamesOwnHooks) {
@@ -167,6 +174,34 @@ TEST_F(RunningGameTest, HudBadgesAndMenuIcons) {
     ASSERT_NE(icon, nullptr) << item;
     EXPECT_GT(icon->childCount(), 1u) << item;
   }
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(RunningGameTest, ShareFromTheMenuPicturesTheGameScreen) {
+  load();
+  harness->render();  // the game draws its frames; the harness only when asked
+  harness->stepSeconds(0.5);
+  harness->tap("btnDropMenu");
+  harness->stepSeconds(0.4);
+  harness->tap("btnShare");
+  harness->stepSeconds(0.5);
+  ASSERT_EQ(share->shared.size(), 1u);
+  EXPECT_EQ(share->shared[0].text, Texts::shareTextGame);
+  const auto file = harness->dataDir().path() / "shareImage.jpg";
+  EXPECT_EQ(share->shared[0].file, file);
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto picture = ImageCodec::decode(bytes);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->width, 540);
+  EXPECT_EQ(picture->height, 960);
+  // The menu had gone: the picture is the game screen, not the menu's dimming veil.
+  EXPECT_FALSE(ui->isMenuOpen);
 }
 
 }  // namespace
