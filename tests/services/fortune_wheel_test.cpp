@@ -77,8 +77,12 @@ TEST(WheelSpin, StopsOnTheChosenAngleAtEveryFrameRate) {
         longest = std::max(longest, run.secondsAfterStop);
       }
     }
-    if (fps == 60) EXPECT_LE(longest, 7.0) << "about 7 s at 60 fps";
-    if (fps == 10) EXPECT_LE(longest, 12.0) << "a long frame still stops within two turns";
+    if (fps == 60) {
+      EXPECT_LE(longest, 7.0) << "about 7 s at 60 fps";
+    }
+    if (fps == 10) {
+      EXPECT_LE(longest, 12.0) << "a long frame still stops within two turns";
+    }
   }
 }
 
@@ -184,7 +188,10 @@ TEST_F(FortuneWheel, EveryStopPaysTheLabelUnderThePointer) {
     float best = -1e9f;
     for (int k = 0; k < 8; ++k) {
       float y = harness->position("label" + std::to_string(k)).y;
-      if (y > best) best = y, top = k;
+      if (y > best) {
+        best = y;
+        top = k;
+      }
     }
     EXPECT_EQ(harness->text("label" + std::to_string(top)), std::to_string(expected[a]));
   }

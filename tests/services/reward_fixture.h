@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -115,15 +114,7 @@ class RewardTest : public ::testing::Test {
 
   // The virtual wall clock at this local time.
   static void setLocalTime(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    auto target = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    auto target = localInstant(y, mo, d, h, mi, s);
     Clock::shiftWall(std::chrono::duration<double>(target - Clock::wallNow()).count());
   }
 
