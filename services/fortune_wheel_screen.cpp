@@ -5,6 +5,7 @@
 #include "core/app_manager.h"
 #include "core/sound/sound_controller.h"
 #include "core/utils/date_time.h"
+#include "platform/game_random.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -166,7 +167,7 @@ void FortuneWheelScreen::onVideoAdPop(bool isGiveReward) {
 }
 
 void FortuneWheelScreen::makeWheelStop() {
-  if (!random) random = std::make_shared<Mt19937Random>();
+  if (!random) random = std::make_shared<Mt19937Random>(GameRandom::seedFor("wheel"));
   const int a = random->below(static_cast<int>(sectorsAngles.size()));
   spin.stopAt(sectorsAngles[a]);
   log::info("Wheel: stop at " + std::to_string(spin.finalAngle) + ", now at " + std::to_string(spin.rotation) +

@@ -65,7 +65,7 @@ class FortuneWheelScreen : public Component, public IScreen {
   Handle<Text> timerText, lablTimerText;
   Handle<Button> stopBtn, claimBtn;
 
-  // The draw of the stop sector (a randomly seeded one unless set).
+  // The draw of the stop sector (seeded from the game's "wheel" stream unless set).
   static inline std::shared_ptr<RandomSource> random;
 
   // The amount of each of `count` sector labels for the base amount q: q + 20 %, q - 20 %,
