@@ -189,7 +189,7 @@ void DailyGiftScreen::take(const char* event) {
   AppManager::instance().logAnalyticsEvents(event, true);
   if (flightMissing_) {
     // No flight to count the counter up: show the new balance at once.
-    if (GameUIManager* ui = GameUIManager::instance(); ui && ui->coinText) {
+    if (GameUIManager* ui = GameUIManager::instance(); ui && ui->hud.coinText) {
       ui->updateUserCoins();
     } else if (Text* t = coinsText.get()) {
       auto p = Globals::userProfile;
@@ -203,10 +203,10 @@ void DailyGiftScreen::showCoinAnim(int amount) {
   setParticles(false);
   DiamondsColletionScreenData data;
   GameUIManager* ui = GameUIManager::instance();
-  if (ui && ui->coinImage && ui->coinText) {
-    data.topBannerCoinPos = ui->coinImage->node()->worldPosition();
-    data.topBannerCoinSize = ui->coinImage->node()->size();
-    data.coinText = ui->coinText;
+  if (ui && ui->hud.coinImage && ui->hud.coinText) {
+    data.topBannerCoinPos = ui->hud.coinImage->node()->worldPosition();
+    data.topBannerCoinSize = ui->hud.coinImage->node()->size();
+    data.coinText = ui->hud.coinText;
   } else {
     data.topBannerCoinPos = coinsCollectionIcon ? coinsCollectionIcon->worldPosition() : Vec3{};
     data.topBannerCoinSize = {100, 100};

@@ -77,7 +77,7 @@ void DailyRewardManager::OnBtnBack() {
   values["dis"] = "close";
   values["val1"] = "0";
   values["val2"] = "0";
-  Services::attribution().logEvent("DR", values);
+  Services::attribution().logEvent("DR", {values.begin(), values.end()});
   pop();
 }
 
@@ -209,7 +209,7 @@ void DailyRewardManager::credit(int qty, const char* how) {
   values["dis"] = how;
   values["val1"] = text(qty);
   values["val2"] = text(day);
-  Services::attribution().logEvent("DR", values);
+  Services::attribution().logEvent("DR", {values.begin(), values.end()});
   setNextRewardDT();
   setButton(btnClaim.get(), btnClaim && btnClaim->node()->activeSelf(), false);
   setButton(btnClaim2x.get(), btnClaim2x && btnClaim2x->node()->activeSelf(), false);
