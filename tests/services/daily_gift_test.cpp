@@ -2,6 +2,7 @@
 // claim, the video claim and the flight into the counter.
 #include <cmath>
 
+#include "platform/game_random.h"
 #include "platform/ui_text.h"
 #include "reward_fixture.h"
 #include "services/daily_gift_screen.h"
@@ -73,6 +74,23 @@ TEST_F(DailyGift, AmountsFollowThePathOfTheOpening) {
   }
   EXPECT_EQ(stars(), 1000) << "closing takes no gift";
   EXPECT_FALSE(giftStamped());
+}
+
+TEST_F(DailyGift, ASeededGameDrawsTheSameGifts) {
+  auto draw = [this](uint32_t seed) {
+    GameRandom::seed(seed);
+    AppManager::instance().giftDraw.reset();
+    std::vector<int> amounts;
+    for (int opening = 0; opening < 3; ++opening) {
+      for (const auto& g : AppManager::instance().getDailyGifts()) amounts.push_back(g.itemQty);
+    }
+    return amounts;
+  };
+  video = true;
+  const auto first = draw(7);
+  EXPECT_EQ(draw(7), first);
+  EXPECT_NE(draw(8), first);
+  GameRandom::reset();
 }
 
 TEST_F(DailyGift, DirectClaimFliesFromTheOldBalance) {
