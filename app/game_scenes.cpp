@@ -65,7 +65,7 @@ void buildHome(Node& root) {
     UiPlatform::click();
     World::loadScene("Game");
   });
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings());
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(rewardScreenTemplates()));
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ ScreenPrefab FortuneWheelScreen::prefab() {
     }
     view.onClick("stopBtn", guarded(s, &FortuneWheelScreen::onBtnWheelStopClick));
     view.onClick("claimBtn", guarded(s, &FortuneWheelScreen::onBtnClaimClick));
-    view.onClick("closeBtn", guarded(s, &FortuneWheelScreen::OnBtnBack));
+    view.onClick("btnWheelClose", guarded(s, &FortuneWheelScreen::OnBtnBack));
     return view.root();
   };
 }

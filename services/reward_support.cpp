@@ -12,13 +12,7 @@ bool rewardedVideoReady() { return AppManager::instance().isRewardedVideoAvailab
 
 void pushScreenOr(ScreenType type, const std::any& data, const std::function<void()>& ifMissing) {
   ScreensManager* sm = ScreensManager::instance.get();
-  if (sm) sm->pushScreen(type, data);
-  Node* shown = sm ? sm->screenObject(type) : nullptr;
-  bool onStack = false;
-  if (sm && shown) {
-    for (auto& h : sm->screenStack()) onStack = onStack || h.get() == shown;
-  }
-  if (!onStack) {
+  if (!sm || !sm->pushScreen(type, data)) {
     log::warning("The screen " + screenTypeName(type) + " could not be shown; its flow goes on without it");
     if (ifMissing) ifMissing();
   }

@@ -170,7 +170,7 @@ TEST_F(FortuneWheel, VideoStopAtNinetyCredits120) {
   EXPECT_FALSE(harness->active("stopBtn"));
   EXPECT_EQ(harness->text("lablTimerText"), "Come back after");
   EXPECT_EQ(harness->text("timerText"), "05:29:44");
-  click("closeBtn");
+  click("btnWheelClose");
   EXPECT_EQ(results, std::vector<int>{0});
 }
 
@@ -208,7 +208,7 @@ TEST_F(FortuneWheel, FailedVideoKeepsTheWheelSpinning) {
   const float before = harness->get("board").localRotation();
   harness->stepSeconds(0.5);
   EXPECT_NE(harness->get("board").localRotation(), before);
-  click("closeBtn");
+  click("btnWheelClose");
   EXPECT_EQ(results, std::vector<int>{0});
 }
 

@@ -37,3 +37,32 @@ TEST_F(RewardTest, GameMenuDailyRewardItemOpensTheLadder) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(RewardTest, HomeOpensTheRewardScreensByType) {
+  registerGameScenes();
+  harness->loadScene("Home");
+  harness->step(3);
+  push(ScreenType::DailyRewardManager, DailyRewardData{});
+  EXPECT_TRUE(isOpen(ScreenType::DailyRewardManager));
+  click("btnClaim");
+  EXPECT_EQ(stars(), 1050);
+  harness->stepSeconds(0.6);
+  EXPECT_TRUE(isOpen(ScreenType::InfoDialog));
+  click("OkBtn");
+  click("closeBtn");
+  harness->stepSeconds(0.6);
+  int wheel = -1;
+  push(ScreenType::FortuneWheelScreen, FortuneWheelScreenData{[&wheel](int qty) { wheel = qty; }});
+  EXPECT_TRUE(isOpen(ScreenType::FortuneWheelScreen));
+  click("btnWheelClose");
+  EXPECT_EQ(wheel, 0);
+  harness->stepSeconds(0.6);
+  push(ScreenType::DailyGiftScreen, DailyGiftScreenData{});
+  EXPECT_TRUE(isOpen(ScreenType::DailyGiftScreen));
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -96,6 +96,7 @@ TEST_F(GiftButton, AskConfirmAndApply) {
     if (!c.shown) continue;
     server.script("AvailSysGift", c.confirm);
     gift->onBtnGiftClick();
+    harness->step();
     EXPECT_TRUE(open(ScreenType::Loader));
     run();
     EXPECT_FALSE(open(ScreenType::Loader));
