@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/random_source.h"
+#include "board/rules/random_source.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "ui/i_screen.h"
