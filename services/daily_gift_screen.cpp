@@ -20,11 +20,8 @@ namespace tf {
 void DailyGiftScreen::Init(const std::any& data) {
   applyTheme();
   selectedIndex = 0;
-  const auto* record = std::any_cast<DailyGiftScreenData>(&data);
-  if (!record) {
-    log::error(kWrongRecordMessage);
-    return;
-  }
+  const auto* record = screenRecord<DailyGiftScreenData>(data);
+  if (!record) return;
   OnPop.removeAllListeners();
   OnPop.addListener(record->onPop);
   coinsText = record->coinsText;

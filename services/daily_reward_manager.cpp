@@ -37,11 +37,8 @@ DailyRewardManager::DailyRewardManager() {
 }
 
 void DailyRewardManager::Init(const std::any& data) {
-  const auto* record = std::any_cast<DailyRewardData>(&data);
-  if (!record) {
-    log::error(kWrongRecordMessage);
-    return;
-  }
+  const auto* record = screenRecord<DailyRewardData>(data);
+  if (!record) return;
   OnPop.removeAllListeners();
   OnPop.addListener(record->onPop);
   applyTheme();

@@ -84,11 +84,8 @@ std::vector<int> FortuneWheelScreen::sectorAmounts(int q, int count) {
 }
 
 void FortuneWheelScreen::Init(const std::any& data) {
-  const auto* record = std::any_cast<FortuneWheelScreenData>(&data);
-  if (!record) {
-    log::error(kWrongRecordMessage);
-    return;
-  }
+  const auto* record = screenRecord<FortuneWheelScreenData>(data);
+  if (!record) return;
   OnPop.removeAllListeners();
   OnPop.addListener(record->onPop);
   applyTheme();

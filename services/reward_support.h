@@ -6,9 +6,19 @@
 #include <string>
 
 #include "core/utils/date_time.h"
+#include "platform/log.h"
+#include "ui/i_screen.h"
 #include "ui/screen_type.h"
 
 namespace tf {
+
+// The screen's record, or null with the contract's log line when it is of another type.
+template <class Record>
+const Record* screenRecord(const std::any& data) {
+  const Record* record = std::any_cast<Record>(&data);
+  if (!record) log::error(kWrongRecordMessage);
+  return record;
+}
 
 // Whether a rewarded video can be shown now.
 bool rewardedVideoReady();
