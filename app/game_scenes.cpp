@@ -12,6 +12,7 @@
 #include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/scene.h"
+#include "services/reward_screens.h"
 #include "session/game_hud_scene.h"
 #include "ui/layout/layout.h"
 #include "ui/screens_manager.h"
@@ -64,14 +65,14 @@ void buildHome(Node& root) {
     UiPlatform::click();
     World::loadScene("Game");
   });
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings());
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(rewardScreenTemplates()));
 }
 
 }  // namespace
 
 void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
-  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root); });
+  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root, rewardScreenTemplates()); });
   World::registerScene("Home", 2, buildHome);
   App::setLowMemoryHandler([](const std::string& message) {
     if (MemoryManager* memory = MemoryManager::instance.get()) memory->ReceivedMemoryWarning(message);

@@ -372,7 +372,7 @@ bool PlayerEconomy::isNewDailyRewardAvailable(bool forPopup) {
     }
   }
   const DateTime lastTaken = DateTime::readPref(UIGlobals::lastDailyRewardGotDTKey, now.addDays(-1));
-  const bool due = dayAfter(lastTaken);
+  const bool due = dayAfter(lastTaken) || lastTaken > now;
   if (!due || !forPopup) {
     return due;
   }

@@ -50,6 +50,8 @@ class PlayerEconomy {
   // then the ad kit's own.
   bool isRewardedVideoAvailable() const;
 
+  // Today is later than the date of the last claim, or the claim is stored in the future (the
+  // clock was set back); the pop-up form also snoozes and stops after the ninth claim.
   bool isNewDailyRewardAvailable(bool forPopup);
   bool doShowDRFromBG();
   void drAvail();

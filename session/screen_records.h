@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "core/data/records.h"
+#include "platform/math.h"
+#include "platform/object.h"
 #include "session/session_services.h"
 
 namespace tf {
+
+class Text;
 
 struct ShopData {
   std::function<void()> onPop;
@@ -23,6 +27,16 @@ struct VideoAdData {
 };
 
 struct DailyRewardData {
+  std::function<void()> onPop;
+};
+
+// The diamonds flying into a counter: the target icon's world position and size, the counter
+// to count up and the diamonds added.
+struct DiamondsColletionScreenData {
+  Vec3 topBannerCoinPos;
+  Vec2 topBannerCoinSize;
+  Handle<Text> coinText;
+  int coinsAdded = 0;
   std::function<void()> onPop;
 };
 

@@ -9,38 +9,11 @@
 #include <thread>
 
 #include "core/utils/date_time.h"
+#include "game_run.h"
 #include "support/temp_dir.h"
 
 namespace tf::test {
 namespace {
-
-struct GameRun {
-  int code = -1;
-  std::string err;
-  std::filesystem::path data;
-};
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the game headless in `work` (the working folder of the script's files) on a fresh data folder.
-GameRun play(const TempDir& work, const std::string& script, const std::string& extra = "--seed 7 --now \"2025-03-14 12:00:00\"") {
-  std::ofstream(work.path() / "run.script") << script;
-  static std::atomic<int> runs{0};
-  std::filesystem::path data = work.path() / ("data" + std::to_string(++runs));
-  std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" + data.string() +
-                    "' --script run.script " + extra + " 2> stderr.txt > /dev/null";
-  int status = std::system(cmd.c_str());
-  GameRun r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = readFile(work.path() / "stderr.txt");
-  r.data = data;
-  return r;
-}
 
 // Splash, home, play, three blocks dragged into the outer and middle lanes.
 const char* kFirstGame = R"(# a first game on an empty data folder

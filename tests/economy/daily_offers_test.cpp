@@ -46,6 +46,8 @@ TEST_F(DailyOffers, DailyRewardGates) {
       {"install time missing", std::nullopt, 0, std::nullopt, std::nullopt, false, true},
       {"taken this morning", 24 * kHour, 1, 2 * kHour, std::nullopt, false, false},
       {"taken last night at 23:59", 24 * kHour, 1, 12 * kHour + kMinute, std::nullopt, true, true},
+      {"taken tomorrow: the clock was set back", 24 * kHour, 1, -24 * kHour, std::nullopt, true, true},
+      {"taken an hour from now", 24 * kHour, 1, -kHour, std::nullopt, true, true},
       {"snoozed for another minute", 24 * kHour, 0, std::nullopt, kMinute, false, true},
       {"snooze over", 24 * kHour, 0, std::nullopt, -kMinute, true, true},
   };

@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "support/game_server.h"
+#include "support/harness.h"
 #include "support/temp_dir.h"
 
 namespace tf::test {
@@ -62,15 +63,7 @@ class ServerTest : public ::testing::Test {
 
   // The instant whose local time reads so.
   static Clock::WallTime localInstant(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    return test::localInstant(y, mo, d, h, mi, s);
   }
   static std::string nowText() { return DateTime::now().toString(); }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "platform/audio.h"
 #include "platform/files.h"
@@ -35,6 +36,18 @@ Node* findIn(Node* root, const std::string& name) {
 }
 
 }  // namespace
+
+std::chrono::system_clock::time_point localInstant(int y, int mo, int d, int h, int mi, int s) {
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
 
 void resetAll() {
   World::reset();

@@ -4,6 +4,7 @@
 // back-key drivers by node name or canvas position, readers of node state, and frames
 // rendered offscreen to probe pixels or save a PNG. Every static of the engine (and every
 // holder registered with StaticReset) is reset when a harness starts and when it ends.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,9 @@ class Node;
 }
 
 namespace tf::test {
+
+// The wall-clock instant whose local time reads so.
+std::chrono::system_clock::time_point localInstant(int y, int mo, int d, int h, int mi, int s);
 
 // Resets every engine static and registered holder (the harness calls it itself).
 void resetAll();

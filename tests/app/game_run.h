@@ -1,0 +1,50 @@
+#pragma once
+// Runs the game executable headless on a script, in a working folder that holds the script's
+// files, on a data folder the caller names (fresh, or kept from an earlier run).
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace tf::test {
+
+struct GameRun {
+  int code = -1;
+  std::string err;
+  std::filesystem::path data;
+};
+
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline GameRun playIn(const TempDir& work, const std::filesystem::path& data, const std::string& script,
+                      const std::string& extra) {
+  std::ofstream(work.path() / "run.script") << script;
+  std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" + data.string() +
+                    "' --script run.script " + extra + " 2> stderr.txt > /dev/null";
+  int status = std::system(cmd.c_str());
+  GameRun r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = readFile(work.path() / "stderr.txt");
+  r.data = data;
+  return r;
+}
+
+// On a fresh data folder.
+inline GameRun play(const TempDir& work, const std::string& script,
+                    const std::string& extra = "--seed 7 --now \"2025-03-14 12:00:00\"") {
+  static std::atomic<int> runs{0};
+  return playIn(work, work.path() / ("data" + std::to_string(++runs)), script, extra);
+}
+
+}  // namespace tf::test
