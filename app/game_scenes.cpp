@@ -12,6 +12,7 @@
 #include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/scene.h"
+#include "services/ad_screens.h"
 #include "session/game_hud_scene.h"
 #include "ui/layout/layout.h"
 #include "ui/screens_manager.h"
@@ -71,7 +72,7 @@ void buildHome(Node& root) {
 
 void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
-  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root); });
+  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root, adScreenTemplates()); });
   World::registerScene("Home", 2, buildHome);
   App::setLowMemoryHandler([](const std::string& message) {
     if (MemoryManager* memory = MemoryManager::instance.get()) memory->ReceivedMemoryWarning(message);

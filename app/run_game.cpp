@@ -8,6 +8,7 @@
 #include "app/script_runner.h"
 #include "platform/app.h"
 #include "platform/services/services.h"
+#include "services/ad_screens.h"
 
 namespace tf {
 
@@ -43,6 +44,7 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
   }
   Services::startForGame();
   registerGameScenes();
+  installAdRules();
   if (beforeRun) beforeRun();
   int code = App::run("Splash");
   if (script) code = script->finish(code);
