@@ -26,8 +26,8 @@ void StandInAdPanel::show(const AdPanel& panel, std::function<void(bool)> done) 
   format_ = panel.format;
   done_ = std::move(done);
   remaining_ = static_cast<int>(std::ceil(panel.countdown));
-  if (Text* t = view.text("Kind")) t->setText(format_ == AdFormat::RewardedVideo ? "VIDEO AD" : "AD");
-  if (Text* t = view.text("Placement")) t->setText(panel.placement.empty() ? "" : "Placement: " + panel.placement);
+  if (Text* t = view.text("AdKind")) t->setText(format_ == AdFormat::RewardedVideo ? "VIDEO AD" : "AD");
+  if (Text* t = view.text("AdPlacement")) t->setText(panel.placement.empty() ? "" : "Placement: " + panel.placement);
   node()->setActive(true);
   node()->setSiblingIndex(static_cast<int>(node()->parent()->children().size()) - 1);
   ScreensManager* screens = ScreensManager::instance.get();
@@ -46,7 +46,7 @@ void StandInAdPanel::tick() {
 }
 
 void StandInAdPanel::refresh() {
-  Text* t = view.text("Countdown");
+  Text* t = view.text("AdCountdown");
   if (!t) return;
   if (remaining_ > 0) {
     t->setText((format_ == AdFormat::RewardedVideo ? "Reward in " : "Ad ends in ") + std::to_string(remaining_) + " s");
@@ -79,7 +79,7 @@ void StandInAdPresenter::present(const AdPanel& panel, std::function<void(bool)>
     }
     auto* view = root->addComponent<StandInAdPanel>();
     view->view = LayoutView("ad_panel", root);
-    view->view.onClick("CloseBtn", guarded(view, &StandInAdPanel::onBtnClose));
+    view->view.onClick("AdCloseBtn", guarded(view, &StandInAdPanel::onBtnClose));
     panel_ = Handle<StandInAdPanel>(view);
   }
   panel_->show(panel, std::move(done));
