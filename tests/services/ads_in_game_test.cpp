@@ -64,6 +64,9 @@ TEST_F(AdsInGame, WatchTheStandInVideoForTheRewardAndSeeTheBannerRule) {
   harness->stepSeconds(5);
   EXPECT_EQ(harness->text("AdCountdown"), "Reward in 10 s");
   EXPECT_FALSE(harness->active("AdBanner")) << "no banner under a screen";
+  harness->back();
+  EXPECT_TRUE(harness->active("AdPanel")) << "the ad keeps the back key from the screens below";
+  EXPECT_NE(ScreensManager::instance->stackCount(), 0);
   shot("ads_stand_in_video");
   harness->stepSeconds(10.5);
   EXPECT_EQ(harness->text("AdCountdown"), "Reward earned: close the video");

@@ -284,6 +284,24 @@ TEST_F(RewardedVideo, AvailabilityNeedsTheFeatureTheQuotaAndTheKit) {
   EXPECT_FALSE(ads.isRewardedVideoAvailable()) << "the feature row is off";
 }
 
+TEST_F(RewardedVideo, TheInGameVideoAndShopBadgeSwitches) {
+  struct Case {
+    const char* tag;
+    bool on;
+  };
+  const Case cases[] = {{"1", true}, {"3", true}, {"0", false}, {"-1", false}, {"", false}, {"abc", false}};
+  auto rv = row(FeaturesTypes::REWARDED_ADS);
+  ASSERT_TRUE(rv);
+  AppManager& app = AppManager::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    rv->tag4 = c.tag;
+    rv->tag5 = c.tag;
+    EXPECT_EQ(app.doShowRVInGame(), c.on);
+    EXPECT_EQ(app.doShowFreeOnShop(), c.on);
+  }
+}
+
 TEST_F(RewardedVideo, WatchedVideosCountTowardsTheDailyLimit) {
   auto rv = row(FeaturesTypes::REWARDED_ADS);
   ASSERT_TRUE(rv);
