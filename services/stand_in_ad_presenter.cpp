@@ -29,7 +29,7 @@ void StandInAdPanel::show(const AdPanel& panel, std::function<void(bool)> done) 
   if (Text* t = view.text("AdKind")) t->setText(format_ == AdFormat::RewardedVideo ? "VIDEO AD" : "AD");
   if (Text* t = view.text("AdPlacement")) t->setText(panel.placement.empty() ? "" : "Placement: " + panel.placement);
   node()->setActive(true);
-  node()->setSiblingIndex(static_cast<int>(node()->parent()->children().size()) - 1);
+  node()->setAsLastSibling();
   ScreensManager* screens = ScreensManager::instance.get();
   lockedScreens_ = screens && !screens->isScreenLocked;
   if (lockedScreens_) screens->isScreenLocked = true;
@@ -86,7 +86,10 @@ void StandInAdPresenter::present(const AdPanel& panel, std::function<void(bool)>
 }
 
 void StandInAdPresenter::setBannerVisible(bool visible) {
-  if (!banner_ && visible) banner_ = Handle<Node>(overlay("ad_banner"));
+  if (!banner_ && visible) {
+    banner_ = Handle<Node>(overlay("ad_banner"));
+    if (panel_) panel_->node()->setAsLastSibling();  // a full-screen ad stays on top
+  }
   if (banner_) banner_->setActive(visible);
 }
 
