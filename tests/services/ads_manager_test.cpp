@@ -1,7 +1,9 @@
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 
 #include "ads_fixture.h"
+#include "platform/log.h"
 #include "ui/info_dialog.h"
 
 namespace tf::test {
@@ -330,6 +332,24 @@ TEST_F(RewardedVideo, AvailabilityEventsReachTheBus) {
   EXPECT_EQ(loaded, 1) << "not for a player over the quota";
   emit([](AdListener& l) { l.onRewardedVideoAvailabilityChanged(false); });
   EXPECT_EQ(expired, 1);
+}
+
+class AdKitStart : public AdsTest {};
+
+TEST_F(AdKitStart, OnceWithTheKeyFromTheEnvironmentNeverLogged) {
+  std::vector<std::string> lines;
+  log::setSink([&](log::Level, std::string_view m) { lines.emplace_back(m); });
+  setenv("TF_AD_APP_KEY", "0a1b2c3d", 1);
+  Globals::userProfile->adConsent = -100;
+  loadGame();
+  AdsManager::instance().init();
+  unsetenv("TF_AD_APP_KEY");
+  log::setSink(nullptr);
+  EXPECT_EQ(kit->appKey, "0a1b2c3d");
+  EXPECT_EQ(kit->units, (std::vector<std::string>{"rewardedvideo", "interstitial", "banner"}));
+  EXPECT_FALSE(kit->consent);
+  EXPECT_EQ(kit->validations, 1) << "started once";
+  for (const std::string& line : lines) EXPECT_EQ(line.find("0a1b2c3d"), std::string::npos) << line;
 }
 
 class BannerRule : public AdsTest {};
