@@ -6,6 +6,7 @@
 #include "board/rules/game_core_rules.h"
 #include "platform/services/services.h"
 #include "platform/ui_image.h"
+#include "services/ad_screens.h"
 #include "session/game_flow_screens.h"
 #include "session_fixture.h"
 #include "ui/theme/sprite_type.h"
@@ -94,6 +95,7 @@ TEST_F(RunningGameTest, ARefusedProfileWriteKeepsTheGamesProfileAndWritesItLater
 
 TEST_F(RunningGameTest, OneAnswerOnVideosFromTheAdService) {
   load({}, true);
+  installAdRules();
   AppManager& app = AppManager::instance();
   for (bool available : {true, false}) {
     SCOPED_TRACE(available);
