@@ -25,6 +25,21 @@ bool shows(const json& dump, const std::string& name) {
   return false;
 }
 
+// Plays the script headless in `work` on a fresh data folder and reads one of its dumps.
+json readJsonAfterRun(const TempDir& work, const char* script, const char* dump) {
+  std::ofstream(work.path() / "run.script") << script;
+  const std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" +
+                          (work.path() / "data").string() +
+                          "' --script run.script --seed 3 --now \"2025-03-14 12:00:00\" 2> stderr.txt > /dev/null";
+  const int status = std::system(cmd.c_str());
+  std::ifstream errIn(work.path() / "stderr.txt");
+  std::stringstream err;
+  err << errIn.rdbuf();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.str();
+  if (!std::filesystem::exists(work.path() / dump)) return json::object();
+  return readJson(work.path() / dump);
+}
+
 const char* kWatchVideo = R"(# the in-game video of the local ad kit, watched to its reward
 set-pref music 1
 wait 4
@@ -55,19 +70,39 @@ expect "PAUSED"
 dump paused.json
 )";
 
+// Two minutes at home, then the pause screen of a new game: its interstitial is due.
+const char* kPauseInterstitial = R"(wait 125
+tap @PlayButton
+wait 2
+tap "TAP TO CONTINUE"
+wait 1
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 2
+expect "PAUSED"
+expect "Placement: PausedScreen"
+dump ad.json
+wait 5
+tap @AdCloseBtn
+wait 1
+expect-not "Placement: PausedScreen"
+dump closed.json
+)";
+
+TEST(AdsScriptTest, ThePauseScreensInterstitialOnceTheStartUpWaitsArePast) {
+  TempDir work;
+  const json ad = readJsonAfterRun(work, kPauseInterstitial, "ad.json");
+  EXPECT_EQ(ad["screens"], json::array({"PauseScreen"}));
+  EXPECT_TRUE(shows(ad, "AdCloseBtn"));
+  const json closed = readJson(work.path() / "closed.json");
+  EXPECT_EQ(closed["screens"], json::array({"PauseScreen"}));
+  EXPECT_FALSE(shows(closed, "AdCloseBtn"));
+}
+
 TEST(AdsScriptTest, WatchTheVideoForItsRewardOnceWithTheMusicBackAndTheBannerRule) {
   TempDir work;
-  std::ofstream(work.path() / "run.script") << kWatchVideo;
-  const std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" +
-                          (work.path() / "data").string() +
-                          "' --script run.script --seed 3 --now \"2025-03-14 12:00:00\" 2> stderr.txt > /dev/null";
-  const int status = std::system(cmd.c_str());
-  std::ifstream errIn(work.path() / "stderr.txt");
-  std::stringstream err;
-  err << errIn.rdbuf();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.str();
-
-  const json game = readJson(work.path() / "game.json");
+  const json game = readJsonAfterRun(work, kWatchVideo, "game.json");
   const json video = readJson(work.path() / "video.json");
   const json rewarded = readJson(work.path() / "rewarded.json");
   const json after = readJson(work.path() / "after.json");
