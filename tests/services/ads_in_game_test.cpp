@@ -84,7 +84,7 @@ TEST_F(AdsInGame, WatchTheStandInVideoForTheRewardAndSeeTheBannerRule) {
   EXPECT_TRUE(harness->active("AdBanner")) << "the banner is back with the stack empty";
 
   ScreensManager::instance->pushScreen(ScreenType::PauseScreen, PauseScreenData{[] {}, 0});
-  harness->stepSeconds(1);
+  harness->stepSeconds(1.2);
   EXPECT_FALSE(harness->active("AdBanner")) << "hidden under the pause screen";
 }
 

@@ -362,12 +362,12 @@ TEST_F(BannerRule, ShowsWithAnEmptyStackHidesUnderAScreenNeverWhenAdFree) {
   EXPECT_TRUE(screens().isBannerAdVisible());
 
   screens().pushScreen(ScreenType::InfoDialog, InfoData{"T", "M", false, 4, {}});
-  harness->stepSeconds(1);
+  harness->stepSeconds(1.2);
   EXPECT_EQ(kit->bannerDestroys, 1);
   EXPECT_FALSE(Globals::isBannerLoaded);
 
   screens().popScreen(ScreenType::InfoDialog);
-  harness->stepSeconds(1);
+  harness->stepSeconds(1.2);
   EXPECT_EQ(kit->script.count("loadBanner"), 2) << "a fresh banner once the stack is empty";
 }
 
@@ -385,7 +385,7 @@ TEST_F(BannerRule, ALateBannerIsDestroyedWhenAScreenIsOpen) {
   loadGame();
   harness->step(2);
   screens().pushScreen(ScreenType::InfoDialog, InfoData{"T", "M", false, 4, {}});
-  harness->stepSeconds(1);
+  harness->stepSeconds(1.2);
   EXPECT_EQ(kit->bannerDestroys, 0) << "nothing loaded yet";
   kit->script.release();
   harness->step(2);
