@@ -12,6 +12,7 @@
 #include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/scene.h"
+#include "services/ad_screens.h"
 #include "services/reward_screens.h"
 #include "session/game_hud_scene.h"
 #include "ui/layout/layout.h"
@@ -22,6 +23,13 @@
 
 namespace tf {
 namespace {
+
+// The screens of the ads and rewards that the game and home scenes can open.
+std::vector<ScreenTemplate> serviceScreens() {
+  std::vector<ScreenTemplate> rows = adScreenTemplates();
+  for (ScreenTemplate& row : rewardScreenTemplates()) rows.push_back(std::move(row));
+  return rows;
+}
 
 // Objects that outlive the splash: each removes itself when a copy already lives.
 void persistentServices(Node& root) {
@@ -65,14 +73,14 @@ void buildHome(Node& root) {
     UiPlatform::click();
     World::loadScene("Game");
   });
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(rewardScreenTemplates()));
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(serviceScreens()));
 }
 
 }  // namespace
 
 void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
-  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root, rewardScreenTemplates()); });
+  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root, serviceScreens()); });
   World::registerScene("Home", 2, buildHome);
   App::setLowMemoryHandler([](const std::string& message) {
     if (MemoryManager* memory = MemoryManager::instance.get()) memory->ReceivedMemoryWarning(message);

@@ -6,8 +6,10 @@
 
 #include "app/game_scenes.h"
 #include "app/script_runner.h"
+#include "core/globals.h"
 #include "platform/app.h"
 #include "platform/services/services.h"
+#include "services/ad_screens.h"
 
 namespace tf {
 
@@ -36,6 +38,9 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
     App::shutdown();
     return 1;
   }
+  // The game's start-up times (the last interstitial, the background) follow its clock, which
+  // --now may have moved since the statics were made.
+  Globals::resetAll();
   if (script) {
     // Preferences of the script's first state, before anything reads them.
     script->applyPrefs();
@@ -43,6 +48,7 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
   }
   Services::startForGame();
   registerGameScenes();
+  installAdRules();
   if (beforeRun) beforeRun();
   int code = App::run("Splash");
   if (script) code = script->finish(code);

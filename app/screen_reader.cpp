@@ -229,6 +229,7 @@ std::string ScreenReader::dump() {
   out["time"] = round3(FrameTime::unscaledTime());
   out["screens"] = std::move(screens);
   out["board"] = boardJson();
+  out["settings"] = {{"music", Globals::gameSettings.music}, {"sounds", Globals::gameSettings.sounds}};
   out["nodes"] = std::move(nodes);
   return out.dump(1) + "\n";
 }

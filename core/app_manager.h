@@ -149,6 +149,10 @@ class AppManager {
 
   // ---- Engagement ----
   void logAnalyticsEvents(const std::string& evt, bool attribution) { engagement_.logAnalyticsEvents(evt, attribution); }
+  bool isRVQuotaAvailable() { return engagement_.isRVQuotaAvailable(); }
+  bool doShowRVInGame() { return engagement_.doShowRVInGame(); }
+  bool doShowFreeOnShop() { return engagement_.doShowFreeOnShop(); }
+  void SetLevelCompleteAdvertStatus(int type) { engagement_.SetLevelCompleteAdvertStatus(type); }
 
  private:
   AppManager();

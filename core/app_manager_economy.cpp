@@ -328,7 +328,7 @@ void PlayerEconomy::deleteSavedGame() {
 }
 
 bool PlayerEconomy::isRewardedVideoAvailable() const {
-  return rewardedVideoCheck ? rewardedVideoCheck() : Services::ads().isRewardedVideoAvailable();
+  return rewardedVideoCheck && rewardedVideoCheck();
 }
 
 EventParams PlayerEconomy::createAFEvent() {

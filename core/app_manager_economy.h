@@ -73,7 +73,7 @@ class PlayerEconomy {
 
   // The draw of the daily-gift amounts (a randomly seeded one unless a test installs its own).
   std::shared_ptr<GiftDraw> giftDraw;
-  // Installed by the ad rules: whether a rewarded video may be offered now.
+  // Installed by the ad rules: whether a rewarded video may be offered now; false until then.
   std::function<bool()> rewardedVideoCheck;
   // Installed by the session rules: closes and restarts the session at a game end.
   std::function<void()> onLevelComplete;

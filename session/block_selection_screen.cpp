@@ -17,6 +17,7 @@
 #include "platform/ui_mask.h"
 #include "platform/ui_scroll_list.h"
 #include "platform/ui_text.h"
+#include "session/free_noti_animation.h"
 #include "session/game_flow_board.h"
 #include "session/game_flow_screens.h"
 #include "session/game_ui_manager.h"
@@ -229,8 +230,8 @@ void BlockSelectionScreen::updateScreenUi() {
 void BlockSelectionScreen::onVideoAdloaded() {
   Node* btn = videoAdBtn.get();
   if (!btn) return;
-  const bool available = GameFlow::hooks().isVideoAdAvailable();
-  if (videoAdsBtnNoti) videoAdsBtnNoti->setActive(available);
+  auto* free = videoAdsBtnNoti ? videoAdsBtnNoti->getComponent<FreeNotiAnimation>() : nullptr;
+  const bool available = free ? free->checkVideoAdAndShowFree() : GameFlow::hooks().isVideoAdAvailable();
   if (!available) {
     btn->setActive(false);
   } else if (!btn->activeSelf()) {
@@ -336,6 +337,7 @@ ScreenPrefab BlockSelectionScreen::prefab() {
     screen->btnInnerImageDiamd = view.image("btnInnerImageDiamd");
     screen->videoAdBtn = view.node("selectionVideoAdBtn");
     screen->videoAdsBtnNoti = view.node("selectionVideoNoti");
+    if (Node* noti = screen->videoAdsBtnNoti.get()) noti->addComponent<FreeNotiAnimation>();
     screen->videoAdRewardText = view.text("selectionVideoRewardText");
     screen->userDiamondsText = view.text("selectionDiamondsText");
     screen->dialogBG = view.image("selectionDialog");

@@ -17,6 +17,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "session/game_flow_screens.h"
+#include "session/free_noti_animation.h"
 #include "session/game_ui_manager.h"
 #include "session/tap_to_continue_screen.h"
 #include "ui/standard_dialogs.h"
@@ -162,6 +163,7 @@ void buildTopBar(GameUIManager* ui) {
   drawPlus(plus->node(), 30, 8);
   ui->hud.shopBtnNoti = image("shopBtnNoti", shop->node(), {70, 30}, {0, 44}, Color::rgba8(0xE5, 0x3D, 0x3D), 15)->node();
   ui->hud.shopBtnNotiText = text("shopBtnNotiText", ui->hud.shopBtnNoti, {70, 30}, {0, 0}, "FREE", 18);
+  ui->hud.shopBtnNoti->addComponent<FreeNotiAnimation>();
   ui->hud.shopBtnNoti->setActive(false);
 
   // The drop-down menu's button.
@@ -177,6 +179,7 @@ void buildTopBar(GameUIManager* ui) {
   ui->hud.videoAdsBtnNoti = image("videoAdsBtnNoti", ui->hud.videoAdBtn->node(), {60, 26}, {0, 50},
                               Color::rgba8(0xE5, 0x3D, 0x3D), 13)->node();
   text("Free", ui->hud.videoAdsBtnNoti, {60, 26}, {0, 0}, "FREE", 16);
+  ui->hud.videoAdsBtnNoti->addComponent<FreeNotiAnimation>();
   ui->hud.videoAdsBtnNoti->setActive(false);
 
   // The score.

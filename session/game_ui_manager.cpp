@@ -298,8 +298,7 @@ void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(powerUpCode(PowerUpTy
 void GameUIManager::updateVideoRewardText() { hud.showVideoReward(services_->rewardHints(SessionServices::RewardVideo)); }
 
 void GameUIManager::onVideoAdloaded() {
-  const bool available = services_->isVideoAvailable();
-  hud.showVideoButton(services_->doShowRVInGame() && available, available);
+  hud.showVideoButton(services_->doShowRVInGame(), services_->isVideoAvailable());
 }
 
 void GameUIManager::checkAndShowFreeNotiOnBtns() {

@@ -13,6 +13,7 @@
 #include "platform/ui_canvas_group.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "session/free_noti_animation.h"
 #include "ui/theme/theme_manager.h"
 
 namespace tf {
@@ -101,10 +102,21 @@ void GameHud::disableFaded(Node* node, CanvasGroup* group) {
   if (node) node->setActive(false);
 }
 
-void GameHud::showVideoButton(bool shown, bool badge) {
-  if (videoAdsBtnNoti) videoAdsBtnNoti->setActive(badge);
+bool GameHud::swingBadge(Node* badge, bool offered) {
+  auto* free = badge ? badge->getComponent<FreeNotiAnimation>() : nullptr;
+  if (!free) {
+    if (badge) badge->setActive(offered);
+    return offered;
+  }
+  if (offered) return free->checkVideoAdAndShowFree();
+  free->stopAnim();
+  return false;
+}
+
+void GameHud::showVideoButton(bool offered, bool available) {
+  const bool badge = swingBadge(videoAdsBtnNoti, available);
   Node* button = node(videoAdBtn);
-  if (!shown) {
+  if (!offered || !badge) {
     disableFaded(button, videoAdBtnCvsGrp);
   } else if (button && !button->activeSelf()) {
     enableFaded(button, videoAdBtnCvsGrp, 0.5f);
@@ -114,7 +126,7 @@ void GameHud::showVideoButton(bool shown, bool badge) {
 void GameHud::showShopBadge(bool shown) {
   if (!shopBtnNoti) return;
   if (shown && shopBtnNotiText) shopBtnNotiText->setText("FREE");
-  shopBtnNoti->setActive(shown);
+  swingBadge(shopBtnNoti, shown);
 }
 
 void GameHud::holdShareButton() {

@@ -78,8 +78,12 @@ class GameHud {
   // Hides the node, its group at 0.
   void disableFaded(Node* node, CanvasGroup* group);
   Node* node(Button* button) const;
-  // The video button: shown (fading up when it was hidden) or hidden, and its "FREE" badge.
-  void showVideoButton(bool shown, bool badge);
+  // A "FREE" badge swings while a video is offered and reachable, else rests hidden; true
+  // when it shows.
+  static bool swingBadge(Node* badge, bool offered);
+  // The video button shows (fading up when it was hidden) while offered in the game and its
+  // badge shows for an available video; otherwise it is hidden.
+  void showVideoButton(bool offered, bool available);
   // The shop's "FREE" badge; hidden when not shown.
   void showShopBadge(bool shown);
   // The share button takes no tap for two seconds.

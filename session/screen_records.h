@@ -26,6 +26,11 @@ struct VideoAdData {
   std::string adPlacement;
 };
 
+struct AdBreakScreenData {
+  std::function<void()> showInterstial;  // asked 1 s after the notice opens
+  std::function<void()> onPop;           // the notice closed by itself: grant the reward
+};
+
 struct DailyRewardData {
   std::function<void()> onPop;
 };

@@ -53,9 +53,9 @@ bool GameSessionServices::isNewDailyRewardAvailable(bool forPopup) {
 
 bool GameSessionServices::doShowDRFromBG() { return AppManager::instance().doShowDRFromBG(); }
 
-bool GameSessionServices::doShowRVInGame() { return false; }
+bool GameSessionServices::doShowRVInGame() { return AppManager::instance().doShowRVInGame(); }
 
-bool GameSessionServices::doShowFreeOnShop() { return false; }
+bool GameSessionServices::doShowFreeOnShop() { return AppManager::instance().doShowFreeOnShop(); }
 
 bool GameSessionServices::isVideoAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 

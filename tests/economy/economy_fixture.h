@@ -26,6 +26,8 @@ class EconomyTest : public ServerTest {
     Services::install(kits);
     givePlayerAProfile();
     ASSERT_TRUE(Globals::userProfile);
+    // The ad rules' answer, as far as these tests need it: the kit has a video.
+    app->rewardedVideoCheck = [kit = ads] { return kit->rewardedAvailable; };
   }
 
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include "platform/image_codec.h"
 #include "platform/services/services.h"
 #include "platform/ui_image.h"
+#include "services/ad_screens.h"
 #include "session/game_flow_screens.h"
 #include "session_fixture.h"
 #include "ui/theme/sprite_type.h"
@@ -101,6 +102,7 @@ TEST_F(RunningGameTest, ARefusedProfileWriteKeepsTheGamesProfileAndWritesItLater
 
 TEST_F(RunningGameTest, OneAnswerOnVideosFromTheAdService) {
   load({}, true);
+  installAdRules();
   AppManager& app = AppManager::instance();
   for (bool available : {true, false}) {
     SCOPED_TRACE(available);

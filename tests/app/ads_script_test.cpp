@@ -1,0 +1,136 @@
+// The rewarded video and the banner of the local ad kit, played by script in the game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace tf::test {
+namespace {
+
+using nlohmann::json;
+
+json readJson(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return json::parse(in);
+}
+
+bool shows(const json& dump, const std::string& name) {
+  for (const auto& n : dump["nodes"]) {
+    if (n["name"] == name) return true;
+  }
+  return false;
+}
+
+// Plays the script headless in `work` on a fresh data folder and reads one of its dumps.
+json readJsonAfterRun(const TempDir& work, const char* script, const char* dump) {
+  std::ofstream(work.path() / "run.script") << script;
+  const std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" +
+                          (work.path() / "data").string() +
+                          "' --script run.script --seed 3 --now \"2025-03-14 12:00:00\" 2> stderr.txt > /dev/null";
+  const int status = std::system(cmd.c_str());
+  std::ifstream errIn(work.path() / "stderr.txt");
+  std::stringstream err;
+  err << errIn.rdbuf();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.str();
+  if (!std::filesystem::exists(work.path() / dump)) return json::object();
+  return readJson(work.path() / dump);
+}
+
+const char* kWatchVideo = R"(# the in-game video of the local ad kit, watched to its reward
+set-pref music 1
+wait 4
+tap @PlayButton
+wait 2
+tap "TAP TO CONTINUE"
+wait 2
+dump game.json
+tap @videoAdBtn
+wait 2
+expect "VIDEO AD"
+dump video.json
+shot video.png
+wait 15
+expect "Reward earned: close the video"
+tap @AdCloseBtn
+wait 2
+expect "REWARD"
+dump rewarded.json
+tap "OK"
+wait 2
+dump after.json
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 2
+expect "PAUSED"
+dump paused.json
+)";
+
+// Two minutes at home, then the pause screen of a new game: its interstitial is due.
+const char* kPauseInterstitial = R"(wait 125
+tap @PlayButton
+wait 2
+tap "TAP TO CONTINUE"
+wait 1
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 2
+expect "PAUSED"
+expect "Placement: PausedScreen"
+dump ad.json
+wait 5
+tap @AdCloseBtn
+wait 1
+expect-not "Placement: PausedScreen"
+dump closed.json
+)";
+
+TEST(AdsScriptTest, ThePauseScreensInterstitialOnceTheStartUpWaitsArePast) {
+  TempDir work;
+  const json ad = readJsonAfterRun(work, kPauseInterstitial, "ad.json");
+  EXPECT_EQ(ad["screens"], json::array({"PauseScreen"}));
+  EXPECT_TRUE(shows(ad, "AdCloseBtn"));
+  const json closed = readJson(work.path() / "closed.json");
+  EXPECT_EQ(closed["screens"], json::array({"PauseScreen"}));
+  EXPECT_FALSE(shows(closed, "AdCloseBtn"));
+}
+
+TEST(AdsScriptTest, WatchTheVideoForItsRewardOnceWithTheMusicBackAndTheBannerRule) {
+  TempDir work;
+  const json game = readJsonAfterRun(work, kWatchVideo, "game.json");
+  const json video = readJson(work.path() / "video.json");
+  const json rewarded = readJson(work.path() / "rewarded.json");
+  const json after = readJson(work.path() / "after.json");
+  const json paused = readJson(work.path() / "paused.json");
+
+  EXPECT_EQ(game["screens"], json::array());
+  EXPECT_TRUE(shows(game, "videoAdBtn"));
+  EXPECT_TRUE(shows(game, "AdBanner")) << "the banner with no screen open";
+  const int diamonds = game["board"]["diamonds"];
+  EXPECT_EQ(game["settings"]["music"], true);
+
+  EXPECT_TRUE(shows(video, "AdCloseBtn")) << "the stand-in video is up";
+  EXPECT_FALSE(shows(video, "AdBanner"));
+  EXPECT_EQ(video["screens"], json::array({"VideoAd", "Loader"}));
+  EXPECT_EQ(video["settings"]["music"], false) << "silent while the video plays";
+
+  EXPECT_EQ(rewarded["screens"], json::array({"InfoDialog"}));
+  EXPECT_EQ(rewarded["board"]["diamonds"], diamonds + 100);
+  EXPECT_EQ(rewarded["settings"]["music"], true) << "the player's music is back";
+  EXPECT_FALSE(shows(rewarded, "AdCloseBtn"));
+
+  EXPECT_EQ(after["screens"], json::array());
+  EXPECT_EQ(after["board"]["diamonds"], diamonds + 100) << "credited once";
+  EXPECT_TRUE(shows(after, "AdBanner"));
+
+  EXPECT_EQ(paused["screens"], json::array({"PauseScreen"}));
+  EXPECT_FALSE(shows(paused, "AdBanner")) << "hidden under the pause screen";
+}
+
+}  // namespace
+}  // namespace tf::test
