@@ -28,7 +28,7 @@ struct DailyRewardData {
 
 struct AdsPopupData {
   std::function<void()> onPop;
-  SessionPopUp popupObj;
+  PopUp popupObj;
 };
 
 struct BlockSelectionScreenData {

@@ -53,13 +53,13 @@ bool GameSessionServices::isNewDailyRewardAvailable(bool forPopup) {
 
 bool GameSessionServices::doShowDRFromBG() { return AppManager::instance().doShowDRFromBG(); }
 
-bool GameSessionServices::doShowRVInGame() { return false; }
+bool GameSessionServices::doShowRVInGame() { return AppManager::instance().doShowRVInGame(); }
 
-bool GameSessionServices::doShowFreeOnShop() { return false; }
+bool GameSessionServices::doShowFreeOnShop() { return AppManager::instance().doShowFreeOnShop(); }
 
 bool GameSessionServices::isVideoAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 
-std::optional<SessionPopUp> GameSessionServices::getPopUp() { return std::nullopt; }
+PopUp GameSessionServices::getPopUp() { return AppManager::instance().getPopUp(); }
 
 bool GameSessionServices::isDeveloper() { return AppManager::instance().isDeveloper(); }
 
