@@ -293,27 +293,27 @@ void Engagement::removeMyData(CallBackDelegate callBackMethod) {
   }
 }
 
-void Engagement::updateHideMeStatus(int status) {
+bool Engagement::storeChoice(const char* operation, int UserProfile::*field, int status) {
   auto profile = Globals::userProfile;
   if (!profile) {
-    log::error("updateHideMeStatus: no profile is loaded");
-    return;
+    log::error(std::string(operation) + ": no profile is loaded");
+    return false;
   }
-  profile->hideMe = status;
+  (*profile).*field = status;
   app_.updateUserProfile(*profile, true);
-  if (status > 0) {
+  return true;
+}
+
+void Engagement::updateHideMeStatus(int status) {
+  if (storeChoice("updateHideMeStatus", &UserProfile::hideMe, status) && status > 0) {
     logAnalyticsEvents("Hide_Me", true);
   }
 }
 
 void Engagement::updateConsentStatus(int status) {
-  auto profile = Globals::userProfile;
-  if (!profile) {
-    log::error("updateConsentStatus: no profile is loaded");
+  if (!storeChoice("updateConsentStatus", &UserProfile::adConsent, status)) {
     return;
   }
-  profile->adConsent = status;
-  app_.updateUserProfile(*profile, true);
   Services::ads().setConsent(status >= 0);
   if (status < 0) {
     logAnalyticsEvents("Consent_OFF", true);

@@ -14,6 +14,7 @@
 namespace tf {
 
 class AppManager;
+struct UserProfile;
 enum class DependencyStatus;
 
 // The payload of a push notification ("server_message").
@@ -71,6 +72,9 @@ class Engagement {
   bool isEUCountry();
 
  private:
+  // Sets one field of the loaded profile, saves and uploads it; false without a profile.
+  bool storeChoice(const char* operation, int UserProfile::*field, int status);
+
   AppManager& app_;
   bool firebaseInit_ = false;
   bool dependencyCheckAsked_ = false;
