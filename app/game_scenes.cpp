@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/crashlytics_init.h"
 #include "core/event_bus_manager.h"
 #include "core/memory_manager.h"
 #include "core/native_event_manager.h"
@@ -55,6 +56,8 @@ bool pushConsentScreen(std::function<void()> accept) {
 
 void buildSplash(Node& root) {
   persistentServices(root);
+  // Releases the analytics events queued until the service is ready.
+  Node::create("CrashlyticsInit", &root)->addComponent<CrashlyticsInit>();
   LayoutView view = buildLayout("splash_scene", &root);
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings());
   auto* splash = Node::create("SplashScript", &root)->addComponent<SplashScript>();

@@ -7,7 +7,8 @@
 //   RemoteConfig      core/remote_config.h         configuration rows, scheduler, stored SQL
 //   AppLifecycle      core/app_manager_startup.h   start-up sequence, sessions, scene tag
 //   PlayerEconomy     core/app_manager_economy.h   balance, power-ups, rewards, daily offers
-//   Engagement        core/app_manager_engagement.h  analytics events
+//   Engagement        core/app_manager_engagement.h  analytics events and their queue, pop-ups,
+//                                                     video quota, push routing, privacy actions
 //
 // A new concern (the social-login chain, ...) gets its own class in
 // core/app_manager_<concern>.{h,cpp}, constructed with the front; the front gains a member,
@@ -149,10 +150,25 @@ class AppManager {
 
   // ---- Engagement ----
   void logAnalyticsEvents(const std::string& evt, bool attribution) { engagement_.logAnalyticsEvents(evt, attribution); }
+  void saveFirebaseEvents(const std::string& evt) { engagement_.saveFirebaseEvents(evt); }
+  void logFirebasePendingEvents() { engagement_.logFirebasePendingEvents(); }
+  PopUp getPopUp() { return engagement_.getPopUp(); }
+  PopUp GetPopUpByType(const std::string& popUptype) { return engagement_.GetPopUpByType(popUptype); }
+  void performActionOnPopUp(const PopUp& popUp) { engagement_.performActionOnPopUp(popUp); }
   bool isRVQuotaAvailable() { return engagement_.isRVQuotaAvailable(); }
   bool doShowRVInGame() { return engagement_.doShowRVInGame(); }
   bool doShowFreeOnShop() { return engagement_.doShowFreeOnShop(); }
+  bool doShowRVInShop() { return engagement_.doShowRVInShop(); }
   void SetLevelCompleteAdvertStatus(int type) { engagement_.SetLevelCompleteAdvertStatus(type); }
+  void NotificationReceived(int id, const std::string& Title, const std::string& message,
+                            const std::optional<pushUserData>& data) {
+    engagement_.NotificationReceived(id, Title, message, data);
+  }
+  // The callback gets 100 and the reply envelope only when the server confirmed the removal.
+  void removeMyData(CallBackDelegate callBackMethod) { engagement_.removeMyData(std::move(callBackMethod)); }
+  void updateHideMeStatus(int status) { engagement_.updateHideMeStatus(status); }
+  void updateConsentStatus(int status) { engagement_.updateConsentStatus(status); }
+  bool isEUCountry() { return engagement_.isEUCountry(); }
 
  private:
   AppManager();

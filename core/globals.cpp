@@ -37,8 +37,6 @@ GameSettings Globals::gameSettings;
 Globals::Date Globals::lastAPISchRunDT;
 int Globals::rewardMulti;
 bool Globals::isISInit;
-std::vector<std::string> Globals::firebasePendingEvtList;
-bool Globals::isFirebaseInit;
 Globals::Date Globals::lastIntShownDT;
 Globals::Date Globals::appBGDT;
 bool Globals::IS_INT_REQUESTED;
@@ -111,8 +109,6 @@ void resetGlobalFields() {
   G::lastAPISchRunDT = now - 30 * day;
   G::rewardMulti = 3;
   G::isISInit = false;
-  G::firebasePendingEvtList.clear();
-  G::isFirebaseInit = false;
   G::lastIntShownDT = now;
   G::appBGDT = now - 30 * day;
   G::IS_INT_REQUESTED = false;

@@ -31,8 +31,6 @@ struct Globals {
   static Date lastAPISchRunDT;
   static int rewardMulti;
   static bool isISInit;
-  static std::vector<std::string> firebasePendingEvtList;
-  static bool isFirebaseInit;
   static Date lastIntShownDT;
   static Date appBGDT;
   static bool IS_INT_REQUESTED;

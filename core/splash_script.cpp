@@ -1,21 +1,17 @@
 #include "core/splash_script.h"
 
-#include <sstream>
-
 #include "core/app_manager.h"
 #include "core/constants.h"
 #include "core/data/database_manager.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/scene_types.h"
-#include "core/texts.h"
 #include "core/ui_globals.h"
 #include "core/utils/utillites.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
-#include "platform/services/services.h"
 #include "platform/static_reset.h"
 #include "platform/tween_node.h"
 #include "platform/url_opener.h"
@@ -29,23 +25,9 @@ SplashScript::ConsentScreen g_consentScreen;
 // Before a profile exists the country counts as unknown.
 std::string currentCountry() { return Globals::userProfile ? Globals::userProfile->country : "UnKnown"; }
 
-// Consent is asked in the European Union, and where the geolocation answer set "CCPA".
-bool consentRequired(const std::string& country) {
-  std::stringstream list(Texts::euCountriesList);
-  std::string name;
-  while (std::getline(list, name, ',')) {
-    if (name == country) {
-      return true;
-    }
-  }
-  return Prefs::hasKey("CCPA");
-}
-
 void goToNextScene() {
   const std::string theme = Prefs::hasKey("themeId") ? std::to_string(Prefs::getInt("themeId", 701)) : "701";
-  const std::string event = "Start_Theme_" + theme;
-  Services::analytics().logEvent(event);
-  Services::attribution().logEvent(event, {});
+  AppManager::instance().logAnalyticsEvents("Start_Theme_" + theme, true);
   World::loadScene("Home");
   // The new scene loads at the end of this frame: draw it on the next one, not after an idle wait.
   MainLoop::keepAwake();
@@ -112,7 +94,7 @@ Routine SplashScript::countryWait() {
 
 bool SplashScript::consentGate() {
   const std::string country = currentCountry();
-  if (Prefs::hasKey("PrivacyDone") || country == "UnKnown" || !consentRequired(country)) {
+  if (Prefs::hasKey("PrivacyDone") || country == "UnKnown" || !AppManager::instance().isEUCountry()) {
     return false;
   }
   auto accept = [] {

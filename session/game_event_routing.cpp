@@ -109,11 +109,11 @@ void GameUIManager::checkAndShowPop() {
     return;
   }
   popUpObj = services_->getPopUp();
-  if (!popUpObj || !popUpObj->doShow) return;
-  if (services_->deviceModel().find("iPad") != std::string::npos && popUpObj->type == "POPUP_SHARE") return;
+  if (!popUpObj.doShow) return;
+  if (services_->deviceModel().find("iPad") != std::string::npos && popUpObj.PopUpType == PopUpType::SHARE) return;
   Globals::blockInterstitialAds = true;
   userFBid = p ? p->facebookId.value_or("") : "";
-  push(ScreenType::AdsPopup, AdsPopupData{pop, *popUpObj}, pop);
+  push(ScreenType::AdsPopup, AdsPopupData{pop, popUpObj}, pop);
 }
 
 void GameUIManager::onReturnFromBG() {

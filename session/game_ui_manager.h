@@ -74,7 +74,7 @@ class GameUIManager : public Component, public BoardHooks {
   bool gameCompleted = false;
   bool isMenuOpen = true;
   std::optional<MilestoneDef> milestoneObj;
-  std::optional<SessionPopUp> popUpObj;
+  PopUp popUpObj;
   std::string userFBid;
 
   // --- The HUD and the board's feedback (set by the scene builder) ---

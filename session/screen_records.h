@@ -47,7 +47,7 @@ struct DiamondsColletionScreenData {
 
 struct AdsPopupData {
   std::function<void()> onPop;
-  SessionPopUp popupObj;
+  PopUp popupObj;
 };
 
 struct BlockSelectionScreenData {

@@ -59,7 +59,7 @@ bool GameSessionServices::doShowFreeOnShop() { return AppManager::instance().doS
 
 bool GameSessionServices::isVideoAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 
-std::optional<SessionPopUp> GameSessionServices::getPopUp() { return std::nullopt; }
+PopUp GameSessionServices::getPopUp() { return AppManager::instance().getPopUp(); }
 
 bool GameSessionServices::isDeveloper() { return AppManager::instance().isDeveloper(); }
 

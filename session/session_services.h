@@ -6,17 +6,12 @@
 
 #include "board/rules/power_up_type.h"
 #include "core/data/records.h"
+#include "core/pop_up.h"
 #include "session/game_flow_screens.h"
 
 namespace tf {
 
 class GameCoreRules;
-
-// A server pop-up offered when the game screen opens.
-struct SessionPopUp {
-  std::string type;  // "POPUP_SHARE", ...
-  bool doShow = false;
-};
 
 class SessionServices {
  public:
@@ -43,7 +38,8 @@ class SessionServices {
   virtual bool doShowFreeOnShop() = 0;
   // A rewarded video can be shown now.
   virtual bool isVideoAvailable() = 0;
-  virtual std::optional<SessionPopUp> getPopUp() = 0;
+  // The promotional pop-up to offer when the game screen opens (shown only with doShow).
+  virtual PopUp getPopUp() = 0;
   virtual bool isDeveloper() = 0;
   virtual std::string deviceModel() = 0;
 
@@ -70,7 +66,7 @@ class GameSessionServices : public SessionServices {
   bool doShowRVInGame() override;
   bool doShowFreeOnShop() override;
   bool isVideoAvailable() override;
-  std::optional<SessionPopUp> getPopUp() override;
+  PopUp getPopUp() override;
   bool isDeveloper() override;
   std::string deviceModel() override;
   void saveGame(GameCoreRules* board, bool onServer) override;

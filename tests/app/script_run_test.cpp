@@ -1,12 +1,14 @@
 // The game executable played by script on an empty data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "core/utils/date_time.h"
 #include "game_run.h"
@@ -88,6 +90,54 @@ dump closed.json
   }
   EXPECT_TRUE(closeButton);
   EXPECT_EQ(nlohmann::json::parse(readFile(work.path() / "closed.json"))["screens"], nlohmann::json::array());
+}
+
+// The event names of a report file under reports/, one JSON object a line.
+std::vector<std::string> reportedEvents(const GameRun& r, const std::string& file) {
+  std::vector<std::string> names;
+  std::istringstream lines(readFile(r.data / "reports" / file));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) names.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
+  }
+  return names;
+}
+
+TEST(ScriptRunTest, TheSessionsEventsReachTheAnalyticsReportInOrderOnce) {
+  TempDir work;
+  GameRun r = play(work, R"(wait 4
+tap @PlayButton
+wait 2
+tap "TAP TO CONTINUE"
+wait 1
+drag 540 1200 154 1200 0.3
+wait 1.5
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 1
+tap "RESTART"
+wait 1
+tap "YES"
+wait 2
+)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  // Every named event goes to the engine's analytics; the analytics service gets each of them
+  // once, in the same order, among its own direct events (the scene tag, ...).
+  const auto engine = reportedEvents(r, "engine_analytics.jsonl");
+  const auto analytics = reportedEvents(r, "analytics.jsonl");
+  const auto attribution = reportedEvents(r, "attribution.jsonl");
+  auto at = [](const std::vector<std::string>& v, const std::string& e) { return std::find(v.begin(), v.end(), e); };
+  ASSERT_NE(at(engine, "Start_Theme_701"), engine.end());
+  ASSERT_NE(at(engine, "Game_Reset"), engine.end());
+  EXPECT_LT(at(engine, "Start_Theme_701"), at(engine, "Game_Reset"));
+  std::vector<std::string> named;
+  for (const auto& e : analytics) {
+    if (at(engine, e) != engine.end()) named.push_back(e);
+  }
+  EXPECT_EQ(named, engine) << "none lost, repeated or out of order";
+  for (const char* e : {"Start_Theme_701", "Game_Reset"}) {
+    EXPECT_EQ(std::count(attribution.begin(), attribution.end(), e), 1) << e;
+  }
 }
 
 TEST(ScriptRunTest, AFailedCommandExitsWithThreeAndWhatIsShown) {

@@ -58,7 +58,6 @@ TEST(GlobalsTest, ResetAllRestoresChangedFieldsAndDatesFromTheClock) {
   Globals::rewardMulti = 9;
   Globals::bnr = 4;
   Globals::blockInterstitialAds = true;
-  Globals::firebasePendingEvtList.push_back("e");
   Globals::PushDeviceToken = "token";
   UIGlobals::isDeveloperUser = true;
   UIGlobals::mergeTextAnimType = 2;
@@ -69,7 +68,6 @@ TEST(GlobalsTest, ResetAllRestoresChangedFieldsAndDatesFromTheClock) {
   EXPECT_EQ(Globals::rewardMulti, 3);
   EXPECT_EQ(Globals::bnr, 0);
   EXPECT_FALSE(Globals::blockInterstitialAds);
-  EXPECT_TRUE(Globals::firebasePendingEvtList.empty());
   EXPECT_FALSE(Globals::PushDeviceToken);
   EXPECT_FALSE(UIGlobals::isDeveloperUser);
   EXPECT_EQ(UIGlobals::mergeTextAnimType, 0);

@@ -42,7 +42,7 @@ TEST_F(EconomyTest, NewBlockUnlockedReportsTable) {
     Globals::userSession.maxLvl = c.oldMax;
     attribution->events.clear();
     engineAnalytics->events.clear();
-    Globals::firebasePendingEvtList.clear();
+    const size_t queuedBefore = app->engagement().firebasePendingEvtList().size();
 
     app->NewBlockUnlocked(c.newExp);
 
@@ -51,7 +51,9 @@ TEST_F(EconomyTest, NewBlockUnlockedReportsTable) {
     EXPECT_EQ(Globals::userSession.minLvl, c.newExp);
     EXPECT_EQ(Globals::userSession.maxLvl, std::max(c.oldMax, c.newExp));
     EXPECT_EQ(engineAnalytics->events, c.blockOpen);
-    EXPECT_EQ(Globals::firebasePendingEvtList, c.blockOpen) << "queued until analytics is ready";
+    const auto& queued = app->engagement().firebasePendingEvtList();
+    EXPECT_EQ(std::vector<std::string>(queued.begin() + queuedBefore, queued.end()), c.blockOpen)
+        << "queued until analytics is ready";
     EXPECT_EQ(blockOpenEvents(attributionNames()), c.blockOpen);
     std::vector<std::string> levels;
     for (const auto& e : attribution->events) {
@@ -76,9 +78,9 @@ TEST_F(EconomyTest, NewBlockUnlockedDoesNotSave) {
 }
 
 TEST_F(EconomyTest, NewBlockEventsGoStraightToAnalyticsOnceItIsReady) {
-  Globals::isFirebaseInit = true;
+  app->engagement().onAnalyticsDependencies(DependencyStatus::Available);
   app->NewBlockUnlocked(10);
-  EXPECT_TRUE(Globals::firebasePendingEvtList.empty());
+  EXPECT_TRUE(app->engagement().firebasePendingEvtList().empty());
   ASSERT_EQ(analytics->events.size(), 1u);
   EXPECT_EQ(analytics->events[0].name, "Block_Open_1024");
 }

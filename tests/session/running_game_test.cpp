@@ -55,7 +55,7 @@ TEST_F(RunningGameTest, TheGameEndTagsTheSceneThroughTheGamesOwnHooks) {
 TEST_F(RunningGameTest, ABrokenSavedGameIsReportedAsLGE) {
   Globals::userProfile->savedGame = "{not a saved game";
   load({}, true);
-  const auto& queued = Globals::firebasePendingEvtList;
+  const auto& queued = AppManager::instance().engagement().firebasePendingEvtList();
   EXPECT_NE(std::find(queued.begin(), queued.end(), "LGE"), queued.end());
 }
 

@@ -98,7 +98,7 @@ class FakeServices : public SessionServices {
   bool doShowRVInGame() override { return false; }
   bool doShowFreeOnShop() override { return false; }
   bool isVideoAvailable() override { return false; }
-  std::optional<SessionPopUp> getPopUp() override { return std::nullopt; }
+  PopUp getPopUp() override { return {}; }
   bool isDeveloper() override { return false; }
   std::string deviceModel() override { return "Test"; }
   void saveGame(GameCoreRules*, bool onServer) override { saves.push_back(onServer); }
