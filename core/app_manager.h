@@ -63,7 +63,7 @@ class AppManager {
 
   // ---- Game-server client ----
   void updateUserProfile(UserProfile& p, bool doUpdate) { server_.updateUserProfile(p, doUpdate); }
-  void updateUserProfileToCloud() { server_.updateUserProfileToCloud(); }
+  void updateUserProfileToCloud(CallBackDelegate done = {}) { server_.updateUserProfileToCloud(std::move(done)); }
   void uploadImageToCloud(const std::string& imgPath, const std::string& fileName, CallBackDelegate cb) {
     server_.uploadImageToCloud(imgPath, fileName, std::move(cb));
   }

@@ -130,11 +130,12 @@ void GameServerClient::updateUserProfile(UserProfile& userProfile, bool doUpdate
   }
 }
 
-void GameServerClient::updateUserProfileToCloud() {
+void GameServerClient::updateUserProfileToCloud(CallBackDelegate done) {
   DatabaseManager* db = DatabaseManager::instance();
   auto stored = db ? db->GetUserProfile() : nullptr;
   if (!stored) {
     log::error("updateUserProfileToCloud: no stored profile to send");
+    if (done) done(Constants::Failure, {});
     return;
   }
   ordered_json body = records::toJson(*stored);
@@ -148,7 +149,7 @@ void GameServerClient::updateUserProfileToCloud() {
     body["pushDeviceToken"] = nullptr;
     body["fbAccessToken"] = nullptr;
   }
-  sendServerAction(Constants::SaveUserProfile, body, AppManager::EmptyMethod);
+  sendServerAction(Constants::SaveUserProfile, body, done ? std::move(done) : AppManager::EmptyMethod);
 }
 
 void GameServerClient::uploadImageToCloud(const std::string& imgPath, const std::string& fileName,

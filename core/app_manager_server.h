@@ -31,7 +31,8 @@ class GameServerClient {
   void updateUserProfile(UserProfile& userProfile, bool doUpdate);
   // The last profile save was refused and waits for the next one.
   bool profileWritePending() const { return profileWritePending_; }
-  void updateUserProfileToCloud();
+  // Sends the stored profile; done, when given, hears the upload's status.
+  void updateUserProfileToCloud(CallBackDelegate done = {});
   void uploadImageToCloud(const std::string& imgPath, const std::string& fileName, CallBackDelegate callBackMethod);
   void sendServerAction(int code, const std::optional<nlohmann::ordered_json>& body, CallBackDelegate callBackMethod);
   void applyReply(ZELKHttpRequest& request, const ZELKResponse& reply);

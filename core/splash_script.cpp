@@ -7,6 +7,7 @@
 #include "core/data/database_manager.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
+#include "core/privacy_actions.h"
 #include "core/scene_types.h"
 #include "core/texts.h"
 #include "core/ui_globals.h"
@@ -28,18 +29,6 @@ SplashScript::ConsentScreen g_consentScreen;
 
 // Before a profile exists the country counts as unknown.
 std::string currentCountry() { return Globals::userProfile ? Globals::userProfile->country : "UnKnown"; }
-
-// Consent is asked in the European Union, and where the geolocation answer set "CCPA".
-bool consentRequired(const std::string& country) {
-  std::stringstream list(Texts::euCountriesList);
-  std::string name;
-  while (std::getline(list, name, ',')) {
-    if (name == country) {
-      return true;
-    }
-  }
-  return Prefs::hasKey("CCPA");
-}
 
 void goToNextScene() {
   const std::string theme = Prefs::hasKey("themeId") ? std::to_string(Prefs::getInt("themeId", 701)) : "701";
@@ -112,7 +101,7 @@ Routine SplashScript::countryWait() {
 
 bool SplashScript::consentGate() {
   const std::string country = currentCountry();
-  if (Prefs::hasKey("PrivacyDone") || country == "UnKnown" || !consentRequired(country)) {
+  if (Prefs::hasKey("PrivacyDone") || country == "UnKnown" || !PrivacyActions::isEUCountry()) {
     return false;
   }
   auto accept = [] {

@@ -19,6 +19,7 @@
 #include "session/game_flow_screens.h"
 #include "session/game_ui_manager.h"
 #include "session/tap_to_continue_screen.h"
+#include "ui/settings.h"
 #include "ui/standard_dialogs.h"
 #include "ui/theme/sprite_type.h"
 
@@ -291,6 +292,7 @@ void themeBoard(Node& root, GameUIManager* ui) {
 std::vector<ScreenTemplate> gameScreenTemplates() {
   auto rows = standardDialogTemplates();
   for (auto& t : gameFlowScreenTemplates()) rows.push_back(std::move(t));
+  rows.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
   return rows;
 }
 
