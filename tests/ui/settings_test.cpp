@@ -201,7 +201,7 @@ TEST_F(SettingsTest, SocialPageOpensTheWebPageOnlyWhenTheAppDidNotTakeOver) {
 }
 
 TEST_F(SettingsTest, DeletionLocksShowsTheLoaderAsksAfterTwoSecondsAndBlocksOnSuccess) {
-  server.script("RemoveMyData", test::ActionScript::envelope(nullptr, 100));
+  server.script("RemoveMyData", test::ActionScript::envelope(nullptr, 100).delayedBy(0.3));
   open();
   clickRow("DeleteDataRow");
   EXPECT_EQ(choiceMessage(), Policy::deleteInfoText);
@@ -263,7 +263,7 @@ TEST_F(SettingsTest, HideAndConsentReportSuccessOnlyAfterTheUploadWasTaken) {
     givePlayer("Germany");
     // The server answers an upload with the profile it keeps.
     const nlohmann::json kept = records::toJson(*Globals::userProfile);
-    server.script("SaveUserProfile", c.uploaded ? test::ActionScript::envelope(kept) : test::ActionScript::silence());
+    server.script("SaveUserProfile", c.uploaded ? test::ActionScript::envelope(kept).delayedBy(0.3) : test::ActionScript::silence());
     open();
     clickRow(c.row);
     answer(0);
@@ -285,6 +285,20 @@ TEST_F(SettingsTest, HideAndConsentReportSuccessOnlyAfterTheUploadWasTaken) {
     EXPECT_EQ(sm->stackCount(), 2);
     HttpClient::shared().cancelAll();
   }
+}
+
+TEST_F(SettingsTest, AnUploadTakenAfterTheTimeOutStillShowsTheNewState) {
+  server.script("SaveUserProfile", test::ActionScript::envelope(records::toJson(*Globals::userProfile)).delayedBy(2.0));
+  open();
+  clickRow("HideDataRow");
+  answer(0);
+  advance(15.1);
+  EXPECT_FALSE(sm->isScreenLocked);
+  EXPECT_EQ(choiceMessage(), Texts::noInternetMsg);
+  EXPECT_EQ(rowCaption("HideDataRow"), "Hide Your Data");
+  settleNetwork();
+  EXPECT_EQ(rowCaption("HideDataRow"), "Show Your Data");
+  EXPECT_EQ(choiceMessage(), Policy::hideSuccessText);
 }
 
 TEST_F(SettingsTest, ResetAsksAndResetsTheGame) {
