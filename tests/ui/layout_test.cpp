@@ -16,6 +16,7 @@
 #include "ui/layout/layout.h"
 #include "ui/ui_theme.h"
 #include "ui/widgets/ex_button.h"
+#include "ui/widgets/update_scroll_rect_child_width.h"
 
 namespace tf::testing {
 namespace {
@@ -165,6 +166,22 @@ TEST_F(LayoutTest, ButtonTypesGiveWidgetsThatKnowTheirCaptionAndIcon) {
 
   buildLayoutFromText(R"({ "root": { "name": "R", "button": { "type": "Fancy" } } })", "badtype", parent);
   EXPECT_TRUE(log.mentions("badtype", "unknown button type"));
+}
+
+TEST_F(LayoutTest, ScrollContentKeepsTheWidthOfItsScrollView) {
+  LayoutView view = buildLayoutFromText(
+      R"({ "root": { "name": "View", "size": [600, 400], "list": {}, "children": [] } })", "scroll", parent);
+  Node* row = Node::create("Row", view.list("View")->content());
+  row->setSize({100, 90});
+  row->addComponent<UpdateScrollRectChildWidth>();
+  harness->step();
+  EXPECT_FLOAT_EQ(row->size().x, 600);
+  EXPECT_FLOAT_EQ(row->size().y, 90);
+  view.root()->setSize({700, 400});
+  row->setSize({50, 120});
+  harness->step();
+  EXPECT_FLOAT_EQ(row->size().x, 700);
+  EXPECT_FLOAT_EQ(row->size().y, 120);
 }
 
 TEST_F(LayoutTest, ErrorsNameTheFileAndTheNode) {
