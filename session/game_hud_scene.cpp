@@ -320,6 +320,7 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   // Extra rows come first: the first row of a type is the one used, so a caller can stand in
   // for one of the game's screens.
   for (auto& t : gameFlowScreenTemplates()) extraTemplates.push_back(std::move(t));
+  extraTemplates.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(extraTemplates)));
 }
 
