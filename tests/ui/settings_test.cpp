@@ -2,6 +2,10 @@
 // links, the privacy actions with their lock, loader, time-outs and results, and the reset.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "core/app_manager.h"
 #include "core/data/database_manager.h"
 #include "core/data/record_fields.h"
@@ -18,6 +22,7 @@
 #include "platform/ui_text.h"
 #include "screen_fixture.h"
 #include "support/game_server.h"
+#include "support/loopback_http_server.h"
 #include "ui/choice_dialog_small_two_btns.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
@@ -217,8 +222,12 @@ TEST_F(SettingsTest, DeletionLocksShowsTheLoaderAsksAfterTwoSecondsAndBlocksOnSu
   settleNetwork();
   EXPECT_EQ(server.requests("RemoveMyData").size(), 1u);
   EXPECT_FALSE(sm->isScreenLocked);
-  EXPECT_NE(harness->find("BlockingScreen"), nullptr);
-  EXPECT_EQ(sm->screenObject(ScreenType::Loader)->activeSelf() && top() == ScreenType::Loader, false);
+  // The blocking screen covers everything for good, the loader included.
+  Node* blocking = harness->find("BlockingScreen");
+  ASSERT_NE(blocking, nullptr);
+  EXPECT_TRUE(blocking->activeInHierarchy());
+  EXPECT_EQ(blocking->siblingIndex(), static_cast<int>(blocking->parent()->childCount()) - 1);
+  EXPECT_EQ(Prefs::getInt("BlockingScreen", -100), 100);
 }
 
 TEST_F(SettingsTest, DeletionRefusedOrUnansweredShowsTheNoInternetDialog) {
@@ -288,7 +297,17 @@ TEST_F(SettingsTest, HideAndConsentReportSuccessOnlyAfterTheUploadWasTaken) {
 }
 
 TEST_F(SettingsTest, AnUploadTakenAfterTheTimeOutStillShowsTheNewState) {
-  server.script("SaveUserProfile", test::ActionScript::envelope(records::toJson(*Globals::userProfile)).delayedBy(2.0));
+  // A profile server that answers only when the test lets it (after the time-out).
+  test::LoopbackHttpServer late;
+  std::atomic<bool> release{false};
+  nlohmann::ordered_json envelope = {{"status", 100}, {"statusMsg", "Success"}, {"errorCode", 0},
+                                     {"errorMsg", ""}, {"http_status", 200},
+                                     {"data", records::toJson(*Globals::userProfile)}};
+  late.on("/userProfileMgr", [&](const test::LoopbackRequest&) {
+    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return test::LoopbackReply::ok(envelope.dump());
+  });
+  ZELKHttpRequest::environment().serverUrl = [&] { return late.url("/"); };
   open();
   clickRow("HideDataRow");
   answer(0);
@@ -296,6 +315,7 @@ TEST_F(SettingsTest, AnUploadTakenAfterTheTimeOutStillShowsTheNewState) {
   EXPECT_FALSE(sm->isScreenLocked);
   EXPECT_EQ(choiceMessage(), Texts::noInternetMsg);
   EXPECT_EQ(rowCaption("HideDataRow"), "Hide Your Data");
+  release = true;
   settleNetwork();
   EXPECT_EQ(rowCaption("HideDataRow"), "Show Your Data");
   EXPECT_EQ(choiceMessage(), Policy::hideSuccessText);
