@@ -313,39 +313,30 @@ void Settings::onApplicationPause(bool paused) {
 // ---- Privacy actions ------------------------------------------------------------------------
 
 void Settings::showResult(const std::string& title, const std::string& message) {
+  ask(title, message, {Texts::ButtonsTexts::ok}, {ButtonColor::Green}, {});
+}
+
+void Settings::ask(const std::string& title, const std::string& message, std::vector<std::string> answers,
+                   std::vector<ButtonColor> colours, std::function<void()> confirmed) {
   if (ScreensManager* sm = screens()) {
-    sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                   ChoiceDialogSmallTwoBtnsData{title, message, {Texts::ButtonsTexts::ok}, {ButtonColor::Green}, {{}}, {}});
+    ChoiceDialogSmallTwoBtnsData data{title, message, std::move(answers), std::move(colours), {}, {}};
+    data.buttonCallbacks.resize(data.buttonTexts.size());
+    if (!data.buttonCallbacks.empty()) data.buttonCallbacks[0] = std::move(confirmed);
+    sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, data);
   }
 }
 
 void Settings::confirmDataRequest() {
-  ScreensManager* sm = screens();
-  if (!sm) return;
-  sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                 ChoiceDialogSmallTwoBtnsData{Policy::requestTitle,
-                                              Policy::requestInfoText,
-                                              {Policy::requestYesBtn, Policy::requestNoBtn},
-                                              {ButtonColor::Red, ButtonColor::Green},
-                                              {guarded(this, [](Settings& me) {
-                                                 me.openMail(Policy::requestMailSubject + mailRef(),
-                                                             "Tallyfold team,\n\t " + Policy::requestMailText);
-                                                 if (ScreensManager* m = screens()) m->popScreen(ScreenType::ChoiceDialogSmallTwoBtns);
-                                               }),
-                                               {}},
-                                              {}});
+  ask(Policy::requestTitle, Policy::requestInfoText, {Policy::requestYesBtn, Policy::requestNoBtn},
+      {ButtonColor::Red, ButtonColor::Green}, guarded(this, [](Settings& me) {
+        me.openMail(Policy::requestMailSubject + mailRef(), "Tallyfold team,\n\t " + Policy::requestMailText);
+        if (ScreensManager* m = screens()) m->popScreen(ScreenType::ChoiceDialogSmallTwoBtns);
+      }));
 }
 
 void Settings::confirmDeletion() {
-  ScreensManager* sm = screens();
-  if (!sm) return;
-  sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                 ChoiceDialogSmallTwoBtnsData{Policy::deleteTitle,
-                                              Policy::deleteInfoText,
-                                              {Policy::deleteYesBtn, Policy::deleteNoBtn},
-                                              {ButtonColor::Red, ButtonColor::Green},
-                                              {guarded(this, &Settings::onDeletionConfirmed), {}},
-                                              {}});
+  ask(Policy::deleteTitle, Policy::deleteInfoText, {Policy::deleteYesBtn, Policy::deleteNoBtn},
+      {ButtonColor::Red, ButtonColor::Green}, guarded(this, &Settings::onDeletionConfirmed));
 }
 
 void Settings::onDeletionConfirmed() {
@@ -393,36 +384,26 @@ void Settings::onDeletionTimeout() {
 }
 
 void Settings::confirmHide() {
-  ScreensManager* sm = screens();
-  if (!sm) return;
   const bool hide = btnHideText && btnHideText->text() == Policy::hideTitle;
   auto confirmed = guarded(this, [hide](Settings& me) { me.runProfileChoice(true, hide ? 100 : -100); });
   if (hide) {
-    sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                   ChoiceDialogSmallTwoBtnsData{Policy::hideTitle, Policy::hideInfoText, {Policy::hideYesBtn, Policy::hideNoBtn},
-                                                {ButtonColor::Red, ButtonColor::Green}, {confirmed, {}}, {}});
+    ask(Policy::hideTitle, Policy::hideInfoText, {Policy::hideYesBtn, Policy::hideNoBtn},
+        {ButtonColor::Red, ButtonColor::Green}, confirmed);
   } else {
-    sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                   ChoiceDialogSmallTwoBtnsData{Policy::showTitle, Policy::showInfoText, {Policy::showYesBtn, Policy::hideNoBtn},
-                                                {ButtonColor::Green, ButtonColor::Red}, {confirmed, {}}, {}});
+    ask(Policy::showTitle, Policy::showInfoText, {Policy::showYesBtn, Policy::hideNoBtn},
+        {ButtonColor::Green, ButtonColor::Red}, confirmed);
   }
 }
 
 void Settings::confirmConsent() {
-  ScreensManager* sm = screens();
-  if (!sm) return;
   const bool turnOn = btnConsentText && btnConsentText->text() == Policy::consentTurnONTitle;
   auto confirmed = guarded(this, [turnOn](Settings& me) { me.runProfileChoice(false, turnOn ? 100 : -100); });
   if (turnOn) {
-    sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                   ChoiceDialogSmallTwoBtnsData{Policy::consentTurnONTitle, Policy::consentTurnONInfoText,
-                                                {Policy::consentStatusTurnONBtn, Policy::hideNoBtn},
-                                                {ButtonColor::Green, ButtonColor::Red}, {confirmed, {}}, {}});
+    ask(Policy::consentTurnONTitle, Policy::consentTurnONInfoText, {Policy::consentStatusTurnONBtn, Policy::hideNoBtn},
+        {ButtonColor::Green, ButtonColor::Red}, confirmed);
   } else {
-    sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                   ChoiceDialogSmallTwoBtnsData{Policy::consentTurnOFFTitle, Policy::consentTurnOFFInfoText,
-                                                {Policy::consentStatusTurnOFFBtn, Policy::hideNoBtn},
-                                                {ButtonColor::Red, ButtonColor::Green}, {confirmed, {}}, {}});
+    ask(Policy::consentTurnOFFTitle, Policy::consentTurnOFFInfoText, {Policy::consentStatusTurnOFFBtn, Policy::hideNoBtn},
+        {ButtonColor::Red, ButtonColor::Green}, confirmed);
   }
 }
 
@@ -478,15 +459,8 @@ void Settings::runProfileChoice(bool hide, int status) {
 // ---- Reset and video ------------------------------------------------------------------------
 
 void Settings::confirmReset() {
-  ScreensManager* sm = screens();
-  if (!sm) return;
-  sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns,
-                 ChoiceDialogSmallTwoBtnsData{"RESET GAME",
-                                              "Are you sure you want to reset your game?\n This will set your current score to zero.",
-                                              {"YES", "NO"},
-                                              {ButtonColor::Red, ButtonColor::Green},
-                                              {guarded(this, &Settings::onResetConfirmed), {}},
-                                              {}});
+  ask("RESET GAME", "Are you sure you want to reset your game?\n This will set your current score to zero.", {"YES", "NO"},
+      {ButtonColor::Red, ButtonColor::Green}, guarded(this, &Settings::onResetConfirmed));
 }
 
 void Settings::onResetConfirmed() {

@@ -3,6 +3,7 @@
 // switches, a free video, links, the feedback mail, help, profile, resetting the game, and for
 // players who must be asked for consent the privacy actions on their stored data).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class ExButton2;
 class Image;
 class Text;
 enum class Sprite_Type : int;
+enum class ButtonColor : int32_t;
 
 // The screen keeps the game's own name for it; the namespace keeps it apart from the
 // platform's Settings (the game's addresses and links).
@@ -112,6 +114,9 @@ class Settings : public Component, public IScreen {
   void onResetConfirmed();
   void onVideoClosed(bool watched);
 
+  // A choice dialog whose first answer confirms.
+  static void ask(const std::string& title, const std::string& message, std::vector<std::string> answers,
+                  std::vector<ButtonColor> colours, std::function<void()> confirmed);
   // A one-button dialog after a privacy action.
   static void showResult(const std::string& title, const std::string& message);
   static ScreensManager* screens();

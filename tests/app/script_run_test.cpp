@@ -65,16 +65,19 @@ TEST(ScriptRunTest, AFirstGameRepeatsByteForByte) {
   EXPECT_EQ(readFile(first.path() / "board.png").substr(1, 3), "PNG");
 }
 
-TEST(ScriptRunTest, ScreensOpenByTapAndCloseByTheBackKey) {
-  TempDir work;
-  GameRun r = play(work, R"(wait 4
+// Home, play, and the pause screen from the game menu.
+const char* kToPause = R"(wait 4
 tap @PlayButton
 wait 2
 tap @btnDropMenu
 wait 1
 tap "PAUSE"
 wait 1
-expect "PAUSED"
+)";
+
+TEST(ScriptRunTest, ScreensOpenByTapAndCloseByTheBackKey) {
+  TempDir work;
+  GameRun r = play(work, std::string(kToPause) + R"(expect "PAUSED"
 dump paused.json
 key back
 wait 1
@@ -123,15 +126,7 @@ TEST(ScriptRunTest, ALineThatCannotBeReadExitsWithTwoAndItsNumber) {
 
 TEST(ScriptRunTest, SettingsFromThePauseScreenStoreMusicOff) {
   TempDir work;
-  GameRun r = play(work, R"(set-pref music 1
-wait 4
-tap @PlayButton
-wait 2
-tap @btnDropMenu
-wait 1
-tap "PAUSE"
-wait 1
-tap @pauseSettingsBtn
+  GameRun r = play(work, std::string("set-pref music 1\n") + kToPause + R"(tap @pauseSettingsBtn
 wait 1
 expect "SETTINGS"
 tap @MusicRow
