@@ -16,8 +16,10 @@
 #include "services/ad_screens.h"
 #include "services/reward_screens.h"
 #include "session/game_hud_scene.h"
+#include "ui/gdpr_screen.h"
 #include "ui/layout/layout.h"
 #include "ui/screens_manager.h"
+#include "ui/settings.h"
 #include "ui/standard_dialogs.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/ui_platform.h"
@@ -51,7 +53,7 @@ bool pushConsentScreen(std::function<void()> accept) {
   if (!screens) {
     return false;
   }
-  return screens->pushScreen(ScreenType::GDPRScreen, std::any(std::move(accept)));
+  return screens->pushScreen(ScreenType::GDPRScreen, GDPRScreenData{std::move(accept)});
 }
 
 void buildSplash(Node& root) {
@@ -59,7 +61,9 @@ void buildSplash(Node& root) {
   // Releases the analytics events queued until the service is ready.
   Node::create("CrashlyticsInit", &root)->addComponent<CrashlyticsInit>();
   LayoutView view = buildLayout("splash_scene", &root);
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings());
+  Node::create("ScreensManager", &root)
+      ->addComponent<ScreensManager>(
+          standardScreensSettings({ScreenTemplate(ScreenType::GDPRScreen, GDPRScreen::prefab()).noAnimation()}));
   auto* splash = Node::create("SplashScript", &root)->addComponent<SplashScript>();
   splash->ForcedUpdatePanel = view.node("ForcedUpdatePanel");
   splash->updateMessage = view.text("UpdateMessage");
@@ -76,7 +80,9 @@ void buildHome(Node& root) {
     UiPlatform::click();
     World::loadScene("Game");
   });
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(serviceScreens()));
+  auto homeScreens = serviceScreens();
+  homeScreens.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(homeScreens)));
 }
 
 }  // namespace

@@ -63,8 +63,10 @@ class AppManager {
   static void EmptyMethod(int status, const std::any& response);
 
   // ---- Game-server client ----
-  void updateUserProfile(UserProfile& p, bool doUpdate) { server_.updateUserProfile(p, doUpdate); }
-  void updateUserProfileToCloud() { server_.updateUserProfileToCloud(); }
+  void updateUserProfile(UserProfile& p, bool doUpdate, CallBackDelegate uploaded = {}) {
+    server_.updateUserProfile(p, doUpdate, std::move(uploaded));
+  }
+  void updateUserProfileToCloud(CallBackDelegate done = {}) { server_.updateUserProfileToCloud(std::move(done)); }
   void uploadImageToCloud(const std::string& imgPath, const std::string& fileName, CallBackDelegate cb) {
     server_.uploadImageToCloud(imgPath, fileName, std::move(cb));
   }
@@ -166,8 +168,13 @@ class AppManager {
   }
   // The callback gets 100 and the reply envelope only when the server confirmed the removal.
   void removeMyData(CallBackDelegate callBackMethod) { engagement_.removeMyData(std::move(callBackMethod)); }
-  void updateHideMeStatus(int status) { engagement_.updateHideMeStatus(status); }
-  void updateConsentStatus(int status) { engagement_.updateConsentStatus(status); }
+  // done, when given, hears 100 once the server took the upload, else -100.
+  void updateHideMeStatus(int status, StatusCallBackDelegate done = {}) {
+    engagement_.updateHideMeStatus(status, std::move(done));
+  }
+  void updateConsentStatus(int status, StatusCallBackDelegate done = {}) {
+    engagement_.updateConsentStatus(status, std::move(done));
+  }
   bool isEUCountry() { return engagement_.isEUCountry(); }
 
  private:

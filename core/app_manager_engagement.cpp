@@ -293,25 +293,31 @@ void Engagement::removeMyData(CallBackDelegate callBackMethod) {
   }
 }
 
-bool Engagement::storeChoice(const char* operation, int UserProfile::*field, int status) {
+bool Engagement::storeChoice(const char* operation, int UserProfile::*field, int status,
+                             StatusCallBackDelegate done) {
   auto profile = Globals::userProfile;
   if (!profile) {
     log::error(std::string(operation) + ": no profile is loaded");
+    if (done) done(Constants::Failure);
     return false;
   }
   (*profile).*field = status;
-  app_.updateUserProfile(*profile, true);
+  CallBackDelegate uploaded;
+  if (done) {
+    uploaded = [done](int s, const std::any&) { done(s == Constants::Success ? Constants::Success : Constants::Failure); };
+  }
+  app_.updateUserProfile(*profile, true, std::move(uploaded));
   return true;
 }
 
-void Engagement::updateHideMeStatus(int status) {
-  if (storeChoice("updateHideMeStatus", &UserProfile::hideMe, status) && status > 0) {
+void Engagement::updateHideMeStatus(int status, StatusCallBackDelegate done) {
+  if (storeChoice("updateHideMeStatus", &UserProfile::hideMe, status, std::move(done)) && status > 0) {
     logAnalyticsEvents("Hide_Me", true);
   }
 }
 
-void Engagement::updateConsentStatus(int status) {
-  if (!storeChoice("updateConsentStatus", &UserProfile::adConsent, status)) {
+void Engagement::updateConsentStatus(int status, StatusCallBackDelegate done) {
+  if (!storeChoice("updateConsentStatus", &UserProfile::adConsent, status, std::move(done))) {
     return;
   }
   Services::ads().setConsent(status >= 0);

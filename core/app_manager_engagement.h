@@ -66,14 +66,16 @@ class Engagement {
   // The callback gets 100 with the reply envelope only when the server confirmed the removal
   // (the local data is gone by then), else -100.
   void removeMyData(CallBackDelegate callBackMethod);
-  void updateHideMeStatus(int status);
-  void updateConsentStatus(int status);
+  // done, when given, hears 100 once the server took the upload, else -100; the stored
+  // choice stays for the next upload either way.
+  void updateHideMeStatus(int status, StatusCallBackDelegate done = {});
+  void updateConsentStatus(int status, StatusCallBackDelegate done = {});
   // The profile's country is in the EU list (exact spelling), or the "CCPA" preference exists.
   bool isEUCountry();
 
  private:
   // Sets one field of the loaded profile, saves and uploads it; false without a profile.
-  bool storeChoice(const char* operation, int UserProfile::*field, int status);
+  bool storeChoice(const char* operation, int UserProfile::*field, int status, StatusCallBackDelegate done);
 
   AppManager& app_;
   bool firebaseInit_ = false;

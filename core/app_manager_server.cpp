@@ -104,16 +104,18 @@ void GameServerClient::sendServerAction(int code, const std::optional<ordered_js
                         body ? std::optional<std::string>(body->dump(2)) : std::nullopt);
 }
 
-void GameServerClient::updateUserProfile(UserProfile& userProfile, bool doUpdate) {
+void GameServerClient::updateUserProfile(UserProfile& userProfile, bool doUpdate, CallBackDelegate uploaded) {
   DatabaseManager* db = DatabaseManager::instance();
   if (!db) {
     log::error("updateUserProfile: the database is not available");
+    if (uploaded) uploaded(Constants::Failure, {});
     return;
   }
   if (!db->SaveUserProfile(userProfile)) {
     // The stored row is now older than the profile in memory: nothing stale goes to the server.
     log::error("updateUserProfile: the profile was not stored; it is written again at the next save");
     profileWritePending_ = true;
+    if (uploaded) uploaded(Constants::Failure, {});
     return;
   }
   if (profileWritePending_) {
@@ -121,7 +123,7 @@ void GameServerClient::updateUserProfile(UserProfile& userProfile, bool doUpdate
     profileWritePending_ = false;
   }
   if (doUpdate) {
-    updateUserProfileToCloud();
+    updateUserProfileToCloud(std::move(uploaded));
     return;
   }
   auto row = db->GetFeaturesConfig(FeaturesTypes::UpdateUserProfile);
@@ -130,11 +132,12 @@ void GameServerClient::updateUserProfile(UserProfile& userProfile, bool doUpdate
   }
 }
 
-void GameServerClient::updateUserProfileToCloud() {
+void GameServerClient::updateUserProfileToCloud(CallBackDelegate done) {
   DatabaseManager* db = DatabaseManager::instance();
   auto stored = db ? db->GetUserProfile() : nullptr;
   if (!stored) {
     log::error("updateUserProfileToCloud: no stored profile to send");
+    if (done) done(Constants::Failure, {});
     return;
   }
   ordered_json body = records::toJson(*stored);
@@ -148,7 +151,7 @@ void GameServerClient::updateUserProfileToCloud() {
     body["pushDeviceToken"] = nullptr;
     body["fbAccessToken"] = nullptr;
   }
-  sendServerAction(Constants::SaveUserProfile, body, AppManager::EmptyMethod);
+  sendServerAction(Constants::SaveUserProfile, body, done ? std::move(done) : AppManager::EmptyMethod);
 }
 
 void GameServerClient::uploadImageToCloud(const std::string& imgPath, const std::string& fileName,

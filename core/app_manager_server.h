@@ -28,10 +28,12 @@ class GameServerClient {
   // Saves the profile, then uploads it at once (doUpdate) or when row 201 allows. A save the
   // database refuses is logged and skips the upload; the profile in memory stays the truth and
   // the next save writes it again.
-  void updateUserProfile(UserProfile& userProfile, bool doUpdate);
+  // uploaded, when given, hears the upload's status (-100 at once when nothing was stored).
+  void updateUserProfile(UserProfile& userProfile, bool doUpdate, CallBackDelegate uploaded = {});
   // The last profile save was refused and waits for the next one.
   bool profileWritePending() const { return profileWritePending_; }
-  void updateUserProfileToCloud();
+  // Sends the stored profile; done, when given, hears the upload's status.
+  void updateUserProfileToCloud(CallBackDelegate done = {});
   void uploadImageToCloud(const std::string& imgPath, const std::string& fileName, CallBackDelegate callBackMethod);
   void sendServerAction(int code, const std::optional<nlohmann::ordered_json>& body, CallBackDelegate callBackMethod);
   void applyReply(ZELKHttpRequest& request, const ZELKResponse& reply);

@@ -20,6 +20,7 @@
 #include "session/free_noti_animation.h"
 #include "session/game_ui_manager.h"
 #include "session/tap_to_continue_screen.h"
+#include "ui/settings.h"
 #include "ui/standard_dialogs.h"
 #include "ui/theme/sprite_type.h"
 
@@ -294,6 +295,7 @@ void themeBoard(Node& root, GameUIManager* ui) {
 std::vector<ScreenTemplate> gameScreenTemplates() {
   auto rows = standardDialogTemplates();
   for (auto& t : gameFlowScreenTemplates()) rows.push_back(std::move(t));
+  rows.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
   return rows;
 }
 
@@ -321,6 +323,7 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   // Extra rows come first: the first row of a type is the one used, so a caller can stand in
   // for one of the game's screens.
   for (auto& t : gameFlowScreenTemplates()) extraTemplates.push_back(std::move(t));
+  extraTemplates.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(extraTemplates)));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "session/session_services.h"
+#include "ui/screen_records.h"
 
 namespace tf {
 
@@ -19,11 +20,6 @@ class Text;
 struct ShopData {
   std::function<void()> onPop;
   bool isFromLevelEnd = false;
-};
-
-struct VideoAdData {
-  std::function<void(bool isGiveReward)> onPop;
-  std::string adPlacement;
 };
 
 struct AdBreakScreenData {
@@ -97,18 +93,8 @@ struct ThemeSelectorData {
   std::function<void()> onPop;
 };
 
-struct ProfileData {
-  std::string userId;
-  std::function<void()> onPop;
-};
-
 struct LeaderboardData {
   int leaderboardType = 50;  // WEEKLY
-  std::function<void()> onPop;
-};
-
-struct SettingsData {
-  int playTime = 0;
   std::function<void()> onPop;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "ui/ui_platform.h"
+#include "ui/widgets/ex_button.h"
 
 namespace tf {
 namespace {
@@ -24,10 +25,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-Text* captionOf(Button* b) {
-  Node* label = b && b->node() ? b->node()->findChild("Text") : nullptr;
-  return label ? label->getComponent<Text>() : nullptr;
-}
+Text* captionOf(ExButton* b) { return b ? b->caption() : nullptr; }
 
 }  // namespace
 
@@ -75,7 +73,7 @@ void ChoiceDialogSmallTwoBtns::Init(const std::any& data) {
   } else {
     if (ClickEvents.size() < n) ClickEvents.resize(n);
     for (size_t i = 0; i < n; ++i) {
-      Button* b = buttons[i].get();
+      ExButton* b = buttons[i].get();
       if (!b) continue;
       b->node()->setActive(true);
       if (Text* caption = captionOf(b)) caption->setText(record->buttonTexts[i]);
@@ -128,7 +126,7 @@ ScreenPrefab ChoiceDialogSmallTwoBtns::prefab() {
     parts.view = view;
     parts.titleText = view.text("Title");
     parts.msgText = view.text("Message");
-    parts.buttons = {view.button("Btn1"), view.button("Btn2")};
+    parts.buttons = {view.get<ExButton>("Btn1"), view.get<ExButton>("Btn2")};
     parts.dialog = view.node("Dialog");
     parts.dialogBG = view.image("DialogBG");
     parts.closeBtnImage = view.image("CloseBtn");

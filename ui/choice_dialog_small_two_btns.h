@@ -11,10 +11,10 @@
 #include "ui/layout/layout.h"
 #include "ui/screen_event.h"
 #include "ui/screens_manager.h"
+#include "ui/widgets/ex_button.h"
 
 namespace tf {
 
-class Button;
 class Image;
 class Text;
 
@@ -35,7 +35,7 @@ class ChoiceDialogSmallTwoBtns : public Component, public IScreen {
   struct Parts {
     LayoutView view;
     Handle<Text> titleText, msgText;
-    std::vector<Handle<Button>> buttons;
+    std::vector<Handle<ExButton>> buttons;
     Handle<Node> dialog;
     Handle<Image> dialogBG, closeBtnImage;
     std::vector<Handle<Image>> mainBtnImage;
@@ -45,7 +45,7 @@ class ChoiceDialogSmallTwoBtns : public Component, public IScreen {
 
   Handle<Text> titleText;  // may be absent
   Handle<Text> msgText;
-  std::vector<Handle<Button>> buttons;
+  std::vector<Handle<ExButton>> buttons;
   std::vector<ScreenEvent<>> ClickEvents;
   ScreenEvent<> OnPop;
   Handle<Node> dialog;

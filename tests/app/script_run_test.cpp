@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "core/utils/date_time.h"
 #include "game_run.h"
 #include "support/temp_dir.h"
@@ -65,16 +67,19 @@ TEST(ScriptRunTest, AFirstGameRepeatsByteForByte) {
   EXPECT_EQ(readFile(first.path() / "board.png").substr(1, 3), "PNG");
 }
 
-TEST(ScriptRunTest, ScreensOpenByTapAndCloseByTheBackKey) {
-  TempDir work;
-  GameRun r = play(work, R"(wait 4
+// Home, play, and the pause screen from the game menu.
+const char* kToPause = R"(wait 4
 tap @PlayButton
 wait 2
 tap @btnDropMenu
 wait 1
 tap "PAUSE"
 wait 1
-expect "PAUSED"
+)";
+
+TEST(ScriptRunTest, ScreensOpenByTapAndCloseByTheBackKey) {
+  TempDir work;
+  GameRun r = play(work, std::string(kToPause) + R"(expect "PAUSED"
 dump paused.json
 key back
 wait 1
@@ -167,6 +172,64 @@ TEST(ScriptRunTest, ALineThatCannotBeReadExitsWithTwoAndItsNumber) {
   r = play(work, "wait 1\nset-pref Music 0\n");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("run.script:2:"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRunTest, SettingsFromThePauseScreenStoreMusicOff) {
+  TempDir work;
+  GameRun r = play(work, std::string("set-pref music 1\n") + kToPause + R"(tap @pauseSettingsBtn
+wait 1
+expect "SETTINGS"
+tap @MusicRow
+wait 0.5
+dump settings.json
+shot settings.png
+key back
+wait 1
+expect "PAUSED"
+expect-not "Sound Effects"
+)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto dump = nlohmann::json::parse(readFile(work.path() / "settings.json"));
+  EXPECT_EQ(dump["screens"], nlohmann::json::array({"PauseScreen", "Settings"}));
+  auto prefs = nlohmann::json::parse(readFile(r.data / "preferences.json"));
+  EXPECT_EQ(prefs["music"], 0);
+  bool stateOff = false;
+  for (const auto& n : dump["nodes"]) stateOff = stateOff || (n["name"] == "State" && n.value("text", "") == "OFF");
+  EXPECT_TRUE(stateOff);
+}
+
+TEST(ScriptRunTest, AStoredEuCountryAsksForConsentAndAcceptGoesHome) {
+  TempDir work;
+  // A first run stores the guest profile; the player's country is then set where the game keeps it.
+  GameRun first = play(work, "wait 1\n");
+  ASSERT_EQ(first.code, 0) << first.err;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((first.data / "db.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE UserProfile SET country = 'Germany'", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_changes(db), 1);
+  sqlite3_close(db);
+
+  GameRun r = playIn(work, first.data, R"(wait 1
+expect "ACCEPT"
+dump consent.json
+shot consent.png
+key back
+wait 1
+expect "ACCEPT"
+tap "ACCEPT"
+wait 2
+expect "Play"
+dump home.json
+)",
+                     "--seed 7");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto consent = nlohmann::json::parse(readFile(work.path() / "consent.json"));
+  EXPECT_EQ(consent["scene"], "Splash");
+  EXPECT_EQ(consent["screens"], nlohmann::json::array({"GDPRScreen"}));
+  auto home = nlohmann::json::parse(readFile(work.path() / "home.json"));
+  EXPECT_EQ(home["scene"], "Home");
+  auto prefs = nlohmann::json::parse(readFile(r.data / "preferences.json"));
+  EXPECT_EQ(prefs["PrivacyDone"], 100);
 }
 
 }  // namespace

@@ -120,14 +120,28 @@ TEST_F(Splash, ConsentRule) {
   }
 }
 
-TEST_F(Splash, MissingConsentScreenIsLoggedAndHomeFollowsWithoutPrivacyDone) {
+TEST_F(Splash, TheConsentScreenHoldsAnEuPlayerUntilAcceptIgnoringTheBackKey) {
   storeProfile("Italy");
   start();
-  harness->stepSeconds(0.35);
-  EXPECT_TRUE(logged("No template is set for the screen: GDPRScreen", log::Level::Error));
-  EXPECT_TRUE(logged("The consent screen is missing", log::Level::Error));
-  EXPECT_EQ(scene(), "Home");
+  harness->stepSeconds(0.5);
+  ScreensManager* sm = ScreensManager::instance.get();
+  ASSERT_NE(sm, nullptr);
+  ASSERT_EQ(sm->stackCount(), 1);
+  EXPECT_EQ(sm->screenStack().back().get(), sm->screenObject(ScreenType::GDPRScreen));
+  harness->stepSeconds(1);
+  EXPECT_NEAR(harness->get("Dialog").localScale().x, 1, 0.05) << "popped in";
+  EXPECT_FALSE(logged("consent screen is missing", log::Level::Error));
+
+  harness->back();
+  harness->stepSeconds(5);
+  EXPECT_EQ(scene(), "Splash");
+  EXPECT_EQ(sm->stackCount(), 1) << "the back key does not close it";
   EXPECT_FALSE(Prefs::hasKey("PrivacyDone"));
+
+  harness->tap("AcceptBtn");
+  harness->step(2);
+  EXPECT_EQ(Prefs::getInt("PrivacyDone"), 100);
+  EXPECT_EQ(scene(), "Home");
 }
 
 TEST_F(Splash, ForcedUpdate) {

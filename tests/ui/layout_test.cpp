@@ -15,6 +15,8 @@
 #include "support/harness.h"
 #include "ui/layout/layout.h"
 #include "ui/ui_theme.h"
+#include "ui/widgets/ex_button.h"
+#include "ui/widgets/update_scroll_rect_child_width.h"
 
 namespace tf::testing {
 namespace {
@@ -133,6 +135,53 @@ TEST_F(LayoutTest, AnOutlineTakesItsNamedColourOrTheTheme) {
   EXPECT_FLOAT_EQ(fixed->outlineWidth(), 6);
   EXPECT_EQ(fixed->color(), Color::rgba8(0x3C, 0x33, 0x2C));
   EXPECT_EQ(view.text("Themed")->outlineColor(), UiTheme::outlineColor());
+}
+
+TEST_F(LayoutTest, ButtonTypesGiveWidgetsThatKnowTheirCaptionAndIcon) {
+  const char* text = R"({ "root": { "name": "Root", "anchor": "stretch", "children": [
+      { "name": "Plain", "size": [200, 80], "button": { "caption": "A" } },
+      { "name": "Ex", "size": [200, 80], "button": { "caption": "B", "type": "ExButton" } },
+      { "name": "Ex2", "size": [200, 80], "button": { "caption": "C", "type": "ExButton2" },
+        "children": [ { "name": "Icon", "size": [40, 40], "image": { "color": "#FF000080" } } ] } ] } })";
+  ErrorLog log;
+  LayoutView view = buildLayoutFromText(text, "buttons", parent);
+  EXPECT_TRUE(log.errors.empty());
+  EXPECT_EQ(view.node("Plain")->getComponent<ExButton>(), nullptr);
+  auto* ex = view.node("Ex")->getComponent<ExButton>();
+  ASSERT_NE(ex, nullptr);
+  EXPECT_EQ(ex->caption()->text(), "B");
+  auto* ex2 = view.node("Ex2")->getComponent<ExButton2>();
+  ASSERT_NE(ex2, nullptr);
+  EXPECT_EQ(view.button("Ex2"), ex2);
+  // Off: caption and icon at half alpha, colours kept; on again: full alpha.
+  const Color iconColor = ex2->icon()->color();
+  ex2->setInteractable(false);
+  EXPECT_FALSE(ex2->interactable());
+  EXPECT_FLOAT_EQ(ex2->caption()->color().a, 0.5f);
+  EXPECT_FLOAT_EQ(ex2->icon()->color().a, 0.5f);
+  EXPECT_FLOAT_EQ(ex2->icon()->color().r, iconColor.r);
+  ex2->setInteractable(true);
+  EXPECT_TRUE(ex2->interactable());
+  EXPECT_FLOAT_EQ(ex2->icon()->color().a, 1.f);
+
+  buildLayoutFromText(R"({ "root": { "name": "R", "button": { "type": "Fancy" } } })", "badtype", parent);
+  EXPECT_TRUE(log.mentions("badtype", "unknown button type"));
+}
+
+TEST_F(LayoutTest, ScrollContentKeepsTheWidthOfItsScrollView) {
+  LayoutView view = buildLayoutFromText(
+      R"({ "root": { "name": "View", "size": [600, 400], "list": {}, "children": [] } })", "scroll", parent);
+  Node* row = Node::create("Row", view.list("View")->content());
+  row->setSize({100, 90});
+  row->addComponent<UpdateScrollRectChildWidth>();
+  harness->step();
+  EXPECT_FLOAT_EQ(row->size().x, 600);
+  EXPECT_FLOAT_EQ(row->size().y, 90);
+  view.root()->setSize({700, 400});
+  row->setSize({50, 120});
+  harness->step();
+  EXPECT_FLOAT_EQ(row->size().x, 700);
+  EXPECT_FLOAT_EQ(row->size().y, 120);
 }
 
 TEST_F(LayoutTest, ErrorsNameTheFileAndTheNode) {

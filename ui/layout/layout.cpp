@@ -17,6 +17,8 @@
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
+#include "ui/ui_layout_kinds.h"
+#include "ui/widgets/ex_button.h"
 
 namespace tf {
 namespace {
@@ -24,7 +26,11 @@ namespace {
 using json = nlohmann::json;
 
 std::map<std::string, LayoutKind>& kinds() {
-  static std::map<std::string, LayoutKind> table;
+  static std::map<std::string, LayoutKind> table = [] {
+    std::map<std::string, LayoutKind> own;
+    for (auto& [name, make] : uiLayoutKinds()) own[name] = std::move(make);
+    return own;
+  }();
   return table;
 }
 
@@ -281,8 +287,17 @@ class Builder {
 
   void button(const json& o, Node& node) const {
     if (!o.is_object()) return fail(node.name(), "\"button\" must be an object");
-    checkKeys(o, node.name(), {"caption", "captionSize", "interactable", "captionWithoutArt"});
-    auto* b = node.addComponent<Button>();
+    checkKeys(o, node.name(), {"caption", "captionSize", "interactable", "captionWithoutArt", "type"});
+    const std::string type = find(o, "type") ? string(o, "type", node.name()) : "Button";
+    Button* b = nullptr;
+    if (type == "ExButton") {
+      b = node.addComponent<ExButton>();
+    } else if (type == "ExButton2") {
+      b = node.addComponent<ExButton2>();
+    } else {
+      if (type != "Button") fail(node.name(), "unknown button type \"" + type + "\"");
+      b = node.addComponent<Button>();
+    }
     b->setInteractable(flag(o, "interactable", node.name(), true));
     if (find(o, "caption")) {
       Node* label = Node::create("Text", &node);

@@ -22,7 +22,7 @@
 //                 "color": "#RRGGBB[AA]" | "theme" (default), "outline": 4,
 //                 "outlineColor": "#RRGGBB[AA]" (default: the theme's, or the text's own) },
 //     "button": { "caption": "OK", "captionSize": 60, "interactable": true,
-//                 "captionWithoutArt": false },
+//                 "captionWithoutArt": false, "type": "Button" | "ExButton" | "ExButton2" },
 //                                            a caption makes a themed child text "Text";
 //                                            captionWithoutArt shows it only while the
 //                                            button's themed sprite has no art (a drawn cross)
