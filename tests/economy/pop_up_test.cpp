@@ -100,7 +100,9 @@ TEST_F(PopUps, TimeGates) {
     lastPopUp(PopUpType::FB_LOGIN, c.lastAgo);
     PopUp p = app->getPopUp();
     EXPECT_EQ(p.doShow, c.offered);
-    if (c.offered) EXPECT_EQ(p.PopUpType, PopUpType::SHARE);
+    if (c.offered) {
+      EXPECT_EQ(p.PopUpType, PopUpType::SHARE);
+    }
   }
   Prefs::deleteKey("installDt");
   EXPECT_FALSE(app->getPopUp().doShow) << "no install date counts as installed now";

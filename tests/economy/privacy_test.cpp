@@ -88,8 +88,12 @@ TEST_F(Privacy, HideMeAndConsentAreStoredUploadedAndLogged) {
     EXPECT_EQ((*db().GetUserProfile()).*c.field, c.status);
     ASSERT_EQ(server.requests("SaveUserProfile").size(), uploads + 1) << "uploaded at once";
     EXPECT_EQ(engineEvents(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
-    if (c.event) EXPECT_TRUE(sent(c.event));
-    if (c.consent) EXPECT_EQ(ads->consent, c.status >= 0);
+    if (c.event) {
+      EXPECT_TRUE(sent(c.event));
+    }
+    if (c.consent) {
+      EXPECT_EQ(ads->consent, c.status >= 0);
+    }
   }
 }
 
