@@ -25,7 +25,7 @@ Overlay* makeOverlay(Node& root, const std::string& name, const std::string& lay
   overlay->sun = view.node("Sun");
   overlay->gameBoardReplica = view.node("gameBoardReplica");
   overlay->clickBlockPanel = view.node("clickBlockPanel");
-  for (const char* n : {"Sun", "BackBtn"}) {
+  for (const char* n : {"Rays", "BackBtn"}) {
     if (Image* i = view.image(n)) overlay->childImages.push_back(i);
   }
   for (const char* n : {"Title", "BackBtn/Text"}) {
@@ -42,7 +42,7 @@ void buildPowerUpOverlays(Node& root, GameCore& core) {
   auto* hammer = makeOverlay<PowerUpDestroy>(root, "PowerUpDestroy", "power_up_destroy", view);
   hammer->hammer = view.node("Hammer");
   hammer->hammerStrike = view.node("hammerStrike");
-  if (Text* t = view.text("Hammer")) hammer->childTexts.push_back(t);
+  if (Text* t = view.text("HammerGlyph")) hammer->childTexts.push_back(t);
   if (Node* smash = view.node("SmashAnim")) {
     hammer->smashAnim = smash->addComponent<SmashAnim>();
     hammer->smashAnim->burst = view.image("Burst");
