@@ -233,9 +233,8 @@ dump home.json
 }
 
 // A few moves, then one power-up from its HUD button; the dump before and after it.
-std::string powerUpScript(const std::string& use) {
-  return std::string(R"(wait 4
-tap "Play"
+std::string powerUpScript(const std::string& atHome, const std::string& use) {
+  return "wait 4\n" + atHome + R"(tap "Play"
 wait 2
 tap "TAP TO CONTINUE"
 wait 1
@@ -248,7 +247,7 @@ wait 1.5
 drag 540 1200 154 1200 0.3
 wait 1.5
 dump before.json
-)") + use + "wait 4\ndump after.json\nshot after.png\n";
+)" + use + "wait 4\ndump after.json\nshot after.png\n";
 }
 
 std::string nodeText(const nlohmann::json& dump, const std::string& name) {
@@ -259,29 +258,28 @@ std::string nodeText(const nlohmann::json& dump, const std::string& name) {
 }
 
 TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnce) {
-  // The swap opens some minutes after installation: this player installed a day ago.
-  const std::string installed = std::to_string(DateTime::fromParts(2025, 3, 13, 12, 0, 0)->toBinary());
   struct Case {
     const char* name;
-    std::string use;
+    std::string atHome, use;
     const char* priceText;
     std::vector<std::vector<int>> rowsBefore, rowsAfter;  // the two lowest rows
     int currentAfter;  // 0: as before
   } cases[] = {
       // The hammer on the bottom block of lane 0: the block above falls into its cell.
-      {"hammer", "tap @btnPowerUpDestroy\nwait 1\ntap 154 1772\n", "PowerUpDestroyCostText",
+      {"hammer", "", "tap @btnPowerUpDestroy\nwait 1\ntap 154 1772\n", "PowerUpDestroyCostText",
        {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{6, 0, 0, 0, 4}, {0, 0, 0, 0, 0}}, 0},
       // The swap of the two bottom blocks of lanes 0 and 4.
-      {"swap", "tap @btnPowerUpSwap\nwait 1\ntap 154 1772\nwait 0.5\ntap 926 1772\n", "PowerUpSwapCostText",
+      // The swap button shows a minute after installation.
+      {"swap", "wait 60\n", "tap @btnPowerUpSwap\nwait 1\ntap 154 1772\nwait 0.5\ntap 926 1772\n", "PowerUpSwapCostText",
        {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{4, 0, 0, 0, 2}, {6, 0, 0, 0, 0}}, 0},
       // The undo takes the last block (the 6 on lane 0) back to the dock.
-      {"undo", "tap @btnPowerUpUndo\n", "PowerUpUndoCostText",
+      {"undo", "", "tap @btnPowerUpUndo\n", "PowerUpUndoCostText",
        {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{2, 0, 0, 0, 4}, {0, 0, 0, 0, 0}}, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir work;
-    GameRun r = play(work, "set-pref installDt \"" + installed + "\"\n" + powerUpScript(c.use));
+    GameRun r = play(work, powerUpScript(c.atHome, c.use));
     ASSERT_EQ(r.code, 0) << r.err;
     auto before = nlohmann::json::parse(readFile(work.path() / "before.json"));
     auto after = nlohmann::json::parse(readFile(work.path() / "after.json"));
