@@ -265,12 +265,13 @@ TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnc
     std::vector<std::vector<int>> rowsBefore, rowsAfter;  // the two lowest rows
     int currentAfter;  // 0: as before
   } cases[] = {
-      // The hammer on the bottom block of lane 0: the block above falls into its cell.
-      {"hammer", "", "tap @btnPowerUpDestroy\nwait 1\ntap 154 1772\n", "PowerUpDestroyCostText",
+      // The hammer on the bottom block of lane 0 (tapped above the ad banner's top): the block
+      // above falls into its cell.
+      {"hammer", "", "tap @btnPowerUpDestroy\nwait 1\ntap 154 1720\n", "PowerUpDestroyCostText",
        {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{6, 0, 0, 0, 4}, {0, 0, 0, 0, 0}}, 0},
       // The swap of the two bottom blocks of lanes 0 and 4.
       // The swap button shows a minute after installation.
-      {"swap", "wait 60\n", "tap @btnPowerUpSwap\nwait 1\ntap 154 1772\nwait 0.5\ntap 926 1772\n", "PowerUpSwapCostText",
+      {"swap", "wait 60\n", "tap @btnPowerUpSwap\nwait 1\ntap 154 1720\nwait 0.5\ntap 926 1720\n", "PowerUpSwapCostText",
        {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{4, 0, 0, 0, 2}, {6, 0, 0, 0, 0}}, 0},
       // The undo takes the last block (the 6 on lane 0) back to the dock.
       {"undo", "", "tap @btnPowerUpUndo\n", "PowerUpUndoCostText",
