@@ -5,6 +5,8 @@
 
 #include "board/block_lane.h"
 #include "board/animation_controller.h"
+#include "board/power_up_overlays.h"
+#include "core/sound/sound_controller.h"
 #include "core/data/database_manager.h"
 #include "core/globals.h"
 #include "core/ui_globals.h"
@@ -80,6 +82,15 @@ void GameCore::start() {
   };
   for (size_t i = 0; i < blockLaneObjs.size(); ++i) {
     blockLaneObjs[i]->init(static_cast<int>(i), {BoardLayout::laneX(static_cast<int>(i)), 0, 0});
+  }
+  for (PowerUpOverlayBase* overlay : {static_cast<PowerUpOverlayBase*>(powerUpDestroy),
+                                      static_cast<PowerUpOverlayBase*>(powerUpSwap)}) {
+    if (!overlay) continue;
+    overlay->init(s);
+    overlay->onBack = [this] {
+      if (rules_) rules_->onPowerUpBack();
+      syncBlocks();
+    };
   }
   ApplyTheme();
   rules_->start();
@@ -220,6 +231,47 @@ void GameCore::showTapToContinuePanel(bool shown) {
 void GameCore::showStartupBlockScreen(bool shown) {
   if (startupBlockScreen) startupBlockScreen->setLocalPosition(shown ? Vec3{} : Vec3{9000, 0, 0});
 }
+
+Vec3 GameCore::lanesToWorld(Vec2 p) const {
+  Vec2 w = lanesTransform ? lanesTransform->localToWorld(p) : p;
+  return {w.x, w.y, 0};
+}
+
+void GameCore::showPowerUpOverlay(PowerUpType type, bool open) {
+  // The block layer's blocks take taps only while an overlay is open.
+  syncBlocks();
+  if (type == PowerUpType::Destroy && powerUpDestroy) {
+    if (open) {
+      powerUpDestroy->activatePowerUpScreen();
+    } else {
+      powerUpDestroy->deactivatePowerUpScreen();
+    }
+  } else if (type == PowerUpType::Swap && powerUpSwap) {
+    if (open) {
+      powerUpSwap->activatePowerUpScreen();
+    } else {
+      powerUpSwap->deactivatePowerUpScreen();
+    }
+  }
+}
+
+void GameCore::hammerStrike(Vec2 lanesPoint) {
+  if (powerUpDestroy) powerUpDestroy->onBlockClick(lanesToWorld(lanesPoint));
+}
+
+void GameCore::hammerSmash(Vec2 lanesPoint, int exp) {
+  if (powerUpDestroy) powerUpDestroy->smash(lanesToWorld(lanesPoint), ThemeManager::GetLanesHighlightColor(exp));
+}
+
+void GameCore::swapPicked(int index, BlockRef block) {
+  if (!powerUpSwap || !rules_) return;
+  const BlockState* s = rules_->block(block);
+  if (!s) return;
+  powerUpSwap->onBlockClick(index, lanesToWorld(BoardLayout::cellCentre(s->row, s->col)));
+  if (index == 1) powerUpSwap->onExchange(static_cast<float>(GameCoreRules::swapBounceTime + GameCoreRules::swapMoveTime));
+}
+
+void GameCore::smashSound() { SoundController::playSmashSfx(); }
 
 bool GameCore::animating() const {
   double now = rules_->now();

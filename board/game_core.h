@@ -18,6 +18,8 @@
 namespace tf {
 
 class BlockLane;
+class PowerUpDestroy;
+class PowerUpSwap;
 class Node;
 class Text;
 
@@ -65,6 +67,8 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   Node* secondDock = nullptr;
   Node* TapToContinuePanel = nullptr;  // filled by the game-flow screens
   Node* startupBlockScreen = nullptr;  // the easy phase's input blocker
+  PowerUpDestroy* powerUpDestroy = nullptr;  // the overlays, made by the scene's layout
+  PowerUpSwap* powerUpSwap = nullptr;
 
   // ---- Saved game and play time ----
   // Writes the game into the profile's saved game and stores the profile (uploading it with
@@ -105,10 +109,16 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   void setupStarsOnNewBlockOpen(BlockRef block) override;
   void setupStarsOnInit(BlockRef block) override;
   void placementSound() override;
+  void showPowerUpOverlay(PowerUpType type, bool open) override;
+  void hammerStrike(Vec2 lanesPoint) override;
+  void hammerSmash(Vec2 lanesPoint, int exp) override;
+  void swapPicked(int index, BlockRef block) override;
+  void smashSound() override;
 
  private:
   void syncBlocks();
   Vec2 toLanes(Vec2 canvas) const;
+  Vec3 lanesToWorld(Vec2 lanesPoint) const;
   bool animating() const;
   bool playTimeCounts() const;
   void discardSavedGame(const std::string& message);

@@ -9,6 +9,7 @@
 #include "session/game_over_screen.h"
 #include "session/game_ui_manager.h"
 #include "session/pause_screen.h"
+#include "session/power_up_destroy_dialog.h"
 #include "session/session_services.h"
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_theme.h"
@@ -31,6 +32,7 @@ std::vector<ScreenTemplate> gameFlowScreenTemplates() {
       ScreenTemplate(ScreenType::BlockSelectionScreen, BlockSelectionScreen::prefab()),
       ScreenTemplate(ScreenType::PauseScreen, PauseScreen::prefab()),
       ScreenTemplate(ScreenType::GameOverScreen, GameOverScreen::prefab()),
+      ScreenTemplate(ScreenType::PowerUpDestroyDialog, PowerUpDestroyDialog::prefab()),
   };
 }
 

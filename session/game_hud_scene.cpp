@@ -19,6 +19,7 @@
 #include "session/game_flow_screens.h"
 #include "session/free_noti_animation.h"
 #include "session/game_ui_manager.h"
+#include "session/power_up_overlays_scene.h"
 #include "session/tap_to_continue_screen.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
@@ -319,6 +320,9 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
     }
   }
   buildDropDownMenu(ui);
+  if (Node* board = root.findDescendant("GameBoard")) {
+    if (auto* core = board->getComponent<GameCore>()) buildPowerUpOverlays(root, *core);
+  }
 
   // Extra rows come first: the first row of a type is the one used, so a caller can stand in
   // for one of the game's screens.

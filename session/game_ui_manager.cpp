@@ -280,7 +280,10 @@ void GameUIManager::chargePowerUp(int type, int currentCost) {
   auto pressed = pressedCost_.find(type);
   const int cost = pressed != pressedCost_.end() ? pressed->second : currentCost;
   if (pressed != pressedCost_.end()) pressedCost_.erase(pressed);
-  if (!services_->PowerUpUsed(cost, type, false)) {
+  // The hammer taken at a game over is reported as used at the game's end; the game goes on.
+  const bool atGameEnd = type == powerUpCode(PowerUpType::Destroy) && gameCompleted;
+  if (atGameEnd) gameCompleted = false;
+  if (!services_->PowerUpUsed(cost, type, atGameEnd)) {
     log::error("The power-up " + std::to_string(type) + " was applied but its price " + std::to_string(cost) +
                " could not be charged");
   }

@@ -99,9 +99,9 @@ class GameUIManager : public Component, public BoardHooks {
   void showShop();
   void savePlayerProgress(bool onServer);
   void checkDoSaveGameAndProfile();
-  void onPowerUpDestroyAvailed();
-  void onPowerUpSwapAvailed();
-  void onPowerUpUndoAvailed();
+  void onPowerUpDestroyAvailed() override;
+  void onPowerUpSwapAvailed() override;
+  void onPowerUpUndoAvailed() override;
   void onVideoAdPop(bool isGiveReward);
 
   // --- Buttons ---

@@ -1,6 +1,7 @@
 #include "session/session_services.h"
 
 #include "board/game_core.h"
+#include "board/rules/game_core_rules.h"
 #include "core/app_manager.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
@@ -78,8 +79,21 @@ double GameSessionServices::playTime(GameCoreRules*) {
   return core ? core->time : 0;
 }
 
-void GameSessionServices::onPowerUpClick(GameCoreRules*, int powerUpType) {
-  log::info("The board has no power-up " + std::to_string(powerUpType) + " yet");
+void GameSessionServices::onPowerUpClick(GameCoreRules* board, int powerUpType) {
+  if (!board) return;
+  switch (powerUpType) {
+    case powerUpCode(PowerUpType::Destroy):
+      board->onPowerUpDestroyClick();
+      break;
+    case powerUpCode(PowerUpType::Swap):
+      board->onPowerUpSwapClick();
+      break;
+    case powerUpCode(PowerUpType::Undo):
+      board->onPowerUpUndoClick();
+      break;
+    default:
+      log::error("Unknown power-up " + std::to_string(powerUpType));
+  }
 }
 
 void GameFlowServices::showInterstitial(const std::string& placement) {

@@ -51,6 +51,10 @@ class BoardHooks {
 
   // Power-up overlays.
   virtual void onPowerUpBlockClick(PowerUpType /*type*/, BlockRef /*block*/) {}
+  // A power-up was really used: its price is charged now.
+  virtual void onPowerUpDestroyAvailed() {}
+  virtual void onPowerUpSwapAvailed() {}
+  virtual void onPowerUpUndoAvailed() {}
 
   // Sound, haptics, analytics, features, theme.
   virtual void playBlockMergeSfx() {}

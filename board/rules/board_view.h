@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board/rules/block_ref.h"
+#include "board/rules/power_up_type.h"
+#include "platform/math.h"
 
 namespace tf {
 
@@ -26,6 +28,15 @@ class BoardView {
   virtual void setLanesHighlightColorForExp(int /*exp*/) {}
   virtual void showTapToContinuePanel(bool /*shown*/) {}
   virtual void showStartupBlockScreen(bool /*shown*/) {}
+  // Power-up overlays (type Destroy or Swap): opened, closed, and their steps.
+  virtual void showPowerUpOverlay(PowerUpType /*type*/, bool /*open*/) {}
+  // The hammer flies to a block in the lanes' space and strikes.
+  virtual void hammerStrike(Vec2 /*lanesPoint*/) {}
+  // The struck block has gone: its whitening and the smash effect play where it was.
+  virtual void hammerSmash(Vec2 /*lanesPoint*/, int /*exp*/) {}
+  // The swap's pick number index (0 or 1) took block.
+  virtual void swapPicked(int /*index*/, BlockRef /*block*/) {}
+  virtual void smashSound() {}
 };
 
 }  // namespace tf

@@ -298,11 +298,6 @@ void GameCoreRules::release() {
   if (!block(lastPlacedBlock)) laneId = hasPointer_ ? GetLaneIdByMousePosition(lastPointer_) : -1;
 }
 
-void GameCoreRules::onBlockClick(BlockRef b) {
-  if (!inputsEnabled || !isPowerUpActive || !block(b) || b == newBlock) return;
-  if (activePowerUpType != PowerUpType::None) hooks_.onPowerUpBlockClick(activePowerUpType, b);
-}
-
 // ---------------------------------------------------------------- lanes and placement
 
 int GameCoreRules::getFirstFreeRowInColumn(int colIdx) const {
@@ -352,7 +347,8 @@ void GameCoreRules::placeBlock(int colIdx) {
 }
 
 void GameCoreRules::animateCurrentActiveBlock() {
-  if (TapToContinue || tutorialState() != TutorialState::Phase1Finished) return;
+  // An open power-up holds the block; the pass after it starts the descent again.
+  if (TapToContinue || isPowerUpActive || tutorialState() != TutorialState::Phase1Finished) return;
   int row = getFirstFreeRowInColumn(currentlyActiveLaneId);
   if (row < 0) return;  // no lane, or a full one: nowhere to descend to
   targetPos = {0, BoardLayout::cellCentre(row, currentlyActiveLaneId).y};

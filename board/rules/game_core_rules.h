@@ -131,6 +131,38 @@ class GameCoreRules {
   void returnBlockToPool(BlockRef block);
   void generateBlockAt(int exp, int row, int col);
 
+  // --- Power-ups ---
+  // The open overlay as its scene components draw it.
+  struct PowerUpOverlay {
+    PowerUpType type = PowerUpType::None;  // Destroy or Swap while an overlay is open
+    bool picking = false;                  // taps on board blocks are taken
+    Vec2 strikeAt{};                       // the hammered block's position, kept past its end
+    int strikeExp = 0;                     // and its value
+    std::vector<BlockRef> selectedBlocks;  // the swap's picks
+  };
+  // The steps' lengths, in seconds (whole frames where the animation counts frames).
+  static constexpr double hammerFlyTime = 0.75;
+  static constexpr double hammerStrikeTime = 0.2 + 0.15 + 0.2 + 0.3;
+  static constexpr double hammerWhitenTime = 0.5;
+  static constexpr double smashClipTime = 0.5;
+  static constexpr double swapBounceTime = 16 / 60.0;
+  static constexpr double swapMoveTime = 40 / 60.0;
+  static constexpr double undoMoveTime = 0.6;
+  static constexpr float undoDropDistance = 2 * BoardLayout::descentSpeed;
+
+  const PowerUpOverlay& powerUpOverlay() const { return overlay_; }
+  // Opens the hammer or the swap overlay (the current block's tweens pause first).
+  void onPowerUpDestroyClick();
+  void onPowerUpSwapClick();
+  // Takes back the last placement; false (nothing charged) when it cannot.
+  bool onPowerUpUndoClick();
+  // The overlay's back button: closes it as not used.
+  void onPowerUpBack();
+  void onPowerUpDestroyClosed(bool isPowerUpUsed, BlockRef removedBlock);
+  void onPowerUpSwapClosed(bool isPowerUpUsed, const std::vector<BlockRef>& swappedBlocks);
+  // An undo is on its way back to the dock.
+  bool isUndoRunning() const { return undoRunning_; }
+
   // --- Merge engine and game rules ---
   void EvaluateAndMerge();
   void EnqueueChangedBlock(BlockRef block);
@@ -230,6 +262,16 @@ class GameCoreRules {
 
  private:
   BlockState* mut(BlockRef ref);
+  void openOverlay(PowerUpType type);
+  void hammerUse(BlockRef b);
+  void swapPick(BlockRef b);
+  void swapExchange();
+  void bounce(BlockRef b, std::function<void()> onComp);
+  void closeOverlay(bool used);
+  // Owner of the overlays' and the undo's own steps.
+  static constexpr BoardTimeline::Owner powerUpOwner = BoardTimeline::Owner{2} << 32;
+  PowerUpOverlay overlay_;
+  bool undoRunning_ = false;
   bool onBoardInItsCell(BlockRef ref) const;
   BoardTimeline::Owner ownerOf(BlockRef ref) const;
   // Owner of the waits of StartAnimation: a block's owner never has a zero low half (slot + 1).

@@ -232,5 +232,69 @@ dump home.json
   EXPECT_EQ(prefs["PrivacyDone"], 100);
 }
 
+// A few moves, then one power-up from its HUD button; the dump before and after it.
+std::string powerUpScript(const std::string& atHome, const std::string& use) {
+  return "wait 4\n" + atHome + R"(tap "Play"
+wait 2
+tap "TAP TO CONTINUE"
+wait 1
+drag 540 1200 154 1200 0.3
+wait 1.5
+drag 540 1200 154 1200 0.3
+wait 1.5
+drag 540 1200 926 1200 0.3
+wait 1.5
+drag 540 1200 154 1200 0.3
+wait 1.5
+dump before.json
+)" + use + "wait 4\ndump after.json\nshot after.png\n";
+}
+
+std::string nodeText(const nlohmann::json& dump, const std::string& name) {
+  for (const auto& n : dump["nodes"]) {
+    if (n["name"] == name && n.contains("text")) return n["text"];
+  }
+  return {};
+}
+
+TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnce) {
+  struct Case {
+    const char* name;
+    std::string atHome, use;
+    const char* priceText;
+    std::vector<std::vector<int>> rowsBefore, rowsAfter;  // the two lowest rows
+    int currentAfter;  // 0: as before
+  } cases[] = {
+      // The hammer on the bottom block of lane 0 (tapped above the ad banner's top): the block
+      // above falls into its cell.
+      {"hammer", "", "tap @btnPowerUpDestroy\nwait 1\ntap 154 1720\n", "PowerUpDestroyCostText",
+       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{6, 0, 0, 0, 4}, {0, 0, 0, 0, 0}}, 0},
+      // The swap of the two bottom blocks of lanes 0 and 4.
+      // The swap button shows a minute after installation.
+      {"swap", "wait 60\n", "tap @btnPowerUpSwap\nwait 1\ntap 154 1720\nwait 0.5\ntap 926 1720\n", "PowerUpSwapCostText",
+       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{4, 0, 0, 0, 2}, {6, 0, 0, 0, 0}}, 0},
+      // The undo takes the last block (the 6 on lane 0) back to the dock.
+      {"undo", "", "tap @btnPowerUpUndo\n", "PowerUpUndoCostText",
+       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{2, 0, 0, 0, 4}, {0, 0, 0, 0, 0}}, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    GameRun r = play(work, powerUpScript(c.atHome, c.use));
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto before = nlohmann::json::parse(readFile(work.path() / "before.json"));
+    auto after = nlohmann::json::parse(readFile(work.path() / "after.json"));
+    for (int row = 0; row < 2; ++row) {
+      EXPECT_EQ(before["board"]["rows"][row], nlohmann::json(c.rowsBefore[row])) << "before, row " << row;
+      EXPECT_EQ(after["board"]["rows"][row], nlohmann::json(c.rowsAfter[row])) << "after, row " << row;
+    }
+    const int price = std::stoi(nodeText(before, c.priceText));
+    EXPECT_GT(price, 0);
+    EXPECT_EQ(after["board"]["diamonds"].get<int>(), before["board"]["diamonds"].get<int>() - price);
+    EXPECT_EQ(after["board"]["current"], c.currentAfter ? nlohmann::json(c.currentAfter) : before["board"]["current"]);
+    EXPECT_TRUE(after["screens"].empty()) << after["screens"];
+  }
+}
+
 }  // namespace
 }  // namespace tf::test

@@ -58,7 +58,7 @@ class EndToEndTest : public FlowTest {
 };
 
 TEST_F(EndToEndTest, PlayToGameOverAndStartAgain) {
-  loadFlow({ScreenType::PowerUpDestroyDialog}, [](Node& root) {
+  loadFlow({}, [](Node& root) {
     useFlowTapPanel(root);
     seedBoard(root, 11);
   });
@@ -80,11 +80,9 @@ TEST_F(EndToEndTest, PlayToGameOverAndStartAgain) {
 
   // The offer to go on with the hammer, declined and confirmed.
   harness->stepSeconds(0.5);
-  auto* offer = lastPushed<PowerUpDestroyDialogData>(ScreenType::PowerUpDestroyDialog);
-  ASSERT_NE(offer, nullptr);
-  auto declined = offer->onPop;
-  closeTop(ScreenType::PowerUpDestroyDialog);
-  declined(false);
+  ASSERT_TRUE(isOpen(ScreenType::PowerUpDestroyDialog));
+  EXPECT_EQ(harness->text("coinsText"), std::to_string(ui->powerupDestroyCost));
+  harness->tap("closeBtn");
   settle();
   auto* sure = ScreensManager::instance->screenObject(ScreenType::ChoiceDialogSmallTwoBtns)
                    ->getComponent<ChoiceDialogSmallTwoBtns>();

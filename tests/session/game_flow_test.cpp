@@ -68,6 +68,8 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   bool milestoneSeen = false;
   for (size_t i = 0; i < moves.size(); ++i) {
     SCOPED_TRACE(i);
+    // The sixth block of lane 2 ends the game; the hammer offer then covers the board.
+    if (board->gameOver) break;
     if (board->TapToContinue) harness->tap("TapToContinuePanel");
     harness->step();
     ASSERT_FALSE(board->TapToContinue);
@@ -102,8 +104,12 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   EXPECT_FALSE(stored->savedGame.empty());
   EXPECT_EQ(stored->stars, p.stars);
 
-  // Game over: the hammer offer (no screen yet: declined), then the confirmation.
+  // Game over: the hammer offer, declined with the back key, then the confirmation.
   EXPECT_TRUE(board->gameOver);
+  harness->stepSeconds(1);
+  ASSERT_EQ(ScreensManager::instance->stackCount(), 1);
+  ASSERT_NE(ScreensManager::instance->screenObject(ScreenType::PowerUpDestroyDialog), nullptr);
+  harness->back();
   harness->stepSeconds(0.5);
   ASSERT_EQ(ScreensManager::instance->stackCount(), 1);
   auto* confirm = ScreensManager::instance->screenObject(ScreenType::ChoiceDialogSmallTwoBtns)
