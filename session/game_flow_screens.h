@@ -23,6 +23,11 @@ class GameFlowHooks {
   virtual void currentScene(const std::string& name) = 0;
   virtual void loadScene(const std::string& name) = 0;
   virtual std::string deviceModel() = 0;
+  // An interstitial may be shown now at that placement (the ad rules decide; none without them).
+  virtual bool doShowIntersialForGame(const std::string& placement) {
+    (void)placement;
+    return false;
+  }
 };
 
 struct GameFlow {

@@ -91,6 +91,11 @@ void GameFlowServices::showInterstitial(const std::string& placement) {
   }
 }
 
+bool GameFlowServices::doShowIntersialForGame(const std::string& placement) {
+  auto& ask = AppManager::instance().startupHooks.doShowIntersialForGame;
+  return ask ? ask(placement) : false;
+}
+
 bool GameFlowServices::isVideoAdAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 
 void GameFlowServices::currentScene(const std::string& name) { AppManager::instance().currentScene(name); }
