@@ -21,8 +21,6 @@ class AppLifecycle {
     std::function<void()> initAttribution;  // the attribution kit
     std::function<void()> resetInterstitialOnBG;
     std::function<void(const std::string& placement)> showInterstitial;
-    // Whether an interstitial may be shown now at a placement (the ad break asks).
-    std::function<bool(const std::string& placement)> doShowIntersialForGame;
     std::function<void()> onSocialInit;                // the social kit finished its init
     std::function<void(bool shown)> onSocialHideGame;  // the social kit's screens cover the game
   };

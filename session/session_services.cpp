@@ -92,8 +92,7 @@ void GameFlowServices::showInterstitial(const std::string& placement) {
 }
 
 bool GameFlowServices::doShowIntersialForGame(const std::string& placement) {
-  auto& ask = AppManager::instance().startupHooks.doShowIntersialForGame;
-  return ask ? ask(placement) : false;
+  return GameFlow::adBreakRule ? GameFlow::adBreakRule(placement) : false;
 }
 
 bool GameFlowServices::isVideoAdAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }

@@ -159,7 +159,9 @@ TEST_F(ProgressTest, MilestoneEdgeExponents) {
     EXPECT_EQ(harness->get("block2").findDescendant("BlockDummy")->activeSelf(), c.third);
     EXPECT_EQ(harness->get("block1").findDescendant("BlockDummy")->getComponent<BlockDummy>()->ValueExp, c.exp);
     auto* dialog = screen<NewMileStoneAchievedScreen>(ScreenType::NewMileStoneAchievedScreen);
-    if (!c.word.empty()) EXPECT_EQ(dialog->shareNewBlockValue, c.word);
+    if (!c.word.empty()) {
+      EXPECT_EQ(dialog->shareNewBlockValue, c.word);
+    }
   }
   // A repeat above 606 shows no dialog.
   services = FakeServices{};
@@ -244,7 +246,9 @@ TEST_F(ProgressTest, MergeDiamondsByChainLength) {
     ui->CheckAndShowDialogsAndAnimation(c.merges, false, Rect{0, 0, 100, 100});
     EXPECT_EQ(stars(), 10 + c.diamonds);
     harness->stepSeconds(5);
-    if (c.diamonds > 0) EXPECT_EQ(harness->plainText("coinText"), std::to_string(10 + c.diamonds));
+    if (c.diamonds > 0) {
+      EXPECT_EQ(harness->plainText("coinText"), std::to_string(10 + c.diamonds));
+    }
   }
 }
 
