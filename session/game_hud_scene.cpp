@@ -356,6 +356,7 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   // for one of the game's screens.
   for (auto& t : gameFlowScreenTemplates()) extraTemplates.push_back(std::move(t));
   extraTemplates.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
+  for (auto& t : progressScreenTemplates()) extraTemplates.push_back(std::move(t));
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(extraTemplates)));
 }
 

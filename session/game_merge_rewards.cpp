@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "board/game_core.h"
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "board/good_job_anim.h"
 #include "core/app_manager.h"
 #include "core/globals.h"

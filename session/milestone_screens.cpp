@@ -424,8 +424,7 @@ void NewMileStoneAchievedScreen::btnVideoClick() {
     auto answer = guarded(&s, [opening](NewMileStoneAchievedScreen& m, bool reward) {
       if (m.opening_ == opening && m.videoPending_) m.onVideoPop(reward);
     });
-    if (sm) sm->pushScreen(ScreenType::VideoAd, VideoAdData{answer, kPlacement});
-    if (!sm || sm->screenObject(ScreenType::VideoAd) == nullptr) {
+    if (!sm || !sm->pushScreen(ScreenType::VideoAd, VideoAdData{answer, kPlacement})) {
       log::warning("The rewarded video could not be opened");
       answer(false);
     }
@@ -479,11 +478,12 @@ void NewMileStoneAchievedScreen::showCoinAnim() {
     pop(isDouble);
     return;
   }
-  sm->pushScreen(ScreenType::DiamondsAnimScreen,
-                 DiamondsAnimScreenData{diamondImage.get(), game->hud.coinImage->node(), game->hud.coinText,
-                                        rewardDiaValue, guarded(this, &NewMileStoneAchievedScreen::onCoinsAnimEnd)});
   // Without the flight the dialog closes at once.
-  if (!sm->screenObject(ScreenType::DiamondsAnimScreen)) pop(isDouble);
+  if (!sm->pushScreen(ScreenType::DiamondsAnimScreen,
+                      DiamondsAnimScreenData{diamondImage.get(), game->hud.coinImage->node(), game->hud.coinText,
+                                             rewardDiaValue, guarded(this, &NewMileStoneAchievedScreen::onCoinsAnimEnd)})) {
+    pop(isDouble);
+  }
 }
 
 void NewMileStoneAchievedScreen::onCoinsAnimEnd() {

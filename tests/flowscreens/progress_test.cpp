@@ -1,7 +1,7 @@
 // The milestone dialogs, the value-window dialog, the diamond flights and the merge rewards
 // with the ad break, in the game scene with stand-ins for the video and ad-break screens.
 #include "board/block_dummy.h"
-#include "board/game_core_rules.h"
+#include "board/rules/game_core_rules.h"
 #include "flow_fixture.h"
 #include "core/scheduler_manager.h"
 #include "platform/ui_button.h"
