@@ -20,6 +20,7 @@
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "session/block_row_anim.h"
 #include "session/diamond_screens.h"
 #include "session/game_flow_screens.h"
 #include "session/game_ui_manager.h"
@@ -48,7 +49,7 @@ void setLocalX(Node* n, float x) {
   n->setLocalPosition(Vec3{x, p.y, p.z});
 }
 void setAlpha(Graphic* g, float a) {
-  if (g) g->setColor(g->color().withAlpha(a));
+  if (g) g->setAlpha(a);
 }
 Node* nodeOf(Component* c) { return c ? c->node() : nullptr; }
 
@@ -223,15 +224,7 @@ void NewMileStoneAchievedScreen::showClaimButtons() {
   if (Node* n = videoBtn.get()) n->setActive(false);
 }
 
-void NewMileStoneAchievedScreen::makeBlockDim(BlockDummy* block) {
-  if (!block) return;
-  setAlpha(block->bgImage, 0.6f);
-  if (block->ValueExp >= BlockLooks::infinityExp) {
-    setAlpha(block->InfinityImg, 0.6f);
-  } else {
-    setAlpha(block->valueText, 0.6f);
-  }
-}
+void NewMileStoneAchievedScreen::makeBlockDim(BlockDummy* block) { rowanim::dim(block); }
 
 void NewMileStoneAchievedScreen::initAnim(int exp) {
   for (Node* n : {closeBtn.get(), claimBtn.get(), videoBtn.get(), thanksBtn.get(), blocksPanel.get(),
@@ -258,31 +251,18 @@ void NewMileStoneAchievedScreen::initAnim(int exp) {
   setLocalX(blocksPanel.get(), 500);
   setLocalX(btnFBShare.get(), 200);
   setLocalX(btnShare.get(), 200);
-  for (int i = 0; i < 3 && i < static_cast<int>(blocks.size()); ++i) {
-    BlockDummy* b = blocks[i].get();
-    if (!b) continue;
-    b->node()->setActive(true);
-    b->Set(exp - 1 + i);
+  for (auto& b : blocks) {
+    if (b) b->node()->setActive(true);
   }
   if (exp >= BlockLooks::infinityExp && blocks.size() > 2 && blocks[2]) blocks[2]->node()->setActive(false);
-  if (blocks.size() > 2) {
-    makeBlockDim(blocks[1].get());
-    makeBlockDim(blocks[2].get());
-    setScale(nodeOf(blocks[0].get()), Vec3{1.5f, 1.5f, 0});
-    setScale(nodeOf(blocks[1].get()), 1.f);
-    setScale(nodeOf(blocks[2].get()), 0.f);
-  }
+  const int exps[3] = {exp - 1, exp, exp + 1};
+  rowanim::prepare(blocks, exps);
   setLocalX(blocksPanel.get(), blockPanelXPosList[0]);
   setLocalX(node(), 0);
 }
 
 void NewMileStoneAchievedScreen::scaleAnim(Node* n, float delay) {
-  if (!n) return;
-  auto seq = TweenManager::sequence(n);
-  seq.appendInterval(delay);
-  seq.append(tween::scale(n, 1.f, time1));
-  seq.append(tween::scale(n, scaleDown, timeShort));
-  seq.append(tween::scale(n, 1.f, timeShort));
+  rowanim::popIn(n, delay, time1, timeShort, scaleDown);
 }
 
 void NewMileStoneAchievedScreen::animStart() {
@@ -317,20 +297,7 @@ void NewMileStoneAchievedScreen::animStart() {
     Node* p = s.blocksPanel.get();
     if (!p) return;
     tween::moveLocalX(p, s.blockPanelXPosList[1], kShort);
-    if (s.blocks.size() > 2) {
-      if (BlockDummy* first = s.blocks[0].get()) {
-        tween::scale(first->node(), 1.f, kStep).delay(kShort);
-        tween::alpha(first->bgImage, 0.6f, kStep).delay(kShort);
-        tween::alpha(first->valueText, 0.6f, kStep).delay(kShort);
-      }
-      if (BlockDummy* second = s.blocks[1].get()) {
-        tween::scale(second->node(), Vec3{1.5f, 1.5f, 0}, kStep).delay(kShort);
-        tween::alpha(second->bgImage, 1, kStep).delay(kShort);
-        Graphic* value = second->ValueExp >= BlockLooks::infinityExp ? static_cast<Graphic*>(second->InfinityImg)
-                                                                      : static_cast<Graphic*>(second->valueText);
-        tween::alpha(value, 1, kStep).delay(kShort);
-      }
-    }
+    if (s.blocks.size() > 2) rowanim::passHighlight(s.blocks[0].get(), s.blocks[1].get(), kStep, kShort);
     s.scaleAnim(nodeOf(s.infoText.get()), kShort);
     tween::moveLocalX(p, s.blockPanelXPosList[2], kStep).delay(kShort).onComplete(guarded(&s, [live](NewMileStoneAchievedScreen& m) {
       if (!live()) return;

@@ -13,6 +13,7 @@
 #include "platform/tween_node.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "session/block_row_anim.h"
 #include "session/game_flow_screens.h"
 #include "session/screen_records.h"
 #include "ui/ui_theme.h"
@@ -39,12 +40,6 @@ std::mt19937& draws() {
 const std::string& pick(const std::vector<std::string>& words) {
   std::uniform_int_distribution<size_t> d(0, words.size() - 1);
   return words[d(draws())];
-}
-
-void dim(BlockDummy* b) {
-  if (!b) return;
-  b->bgImage->setColor(b->bgImage->color().withAlpha(0.6f));
-  b->valueText->setColor(b->valueText->color().withAlpha(0.6f));
 }
 
 }  // namespace
@@ -105,20 +100,11 @@ void NewBlockUnlockScreen::setUpPages(int addedExp, int eliminatedExp) {
   const int exps1[3] = {addedExp - 1, addedExp, next};
   const int exps2[3] = {eliminatedExp, eliminatedExp + 1, eliminatedExp + 2};
   auto setRow = [](std::vector<Handle<BlockDummy>>& row, const int* exps, const std::vector<bool>& off) {
+    // Every opening sets each block's state, so a reused dialog shows every block it should.
     for (size_t i = 0; i < row.size() && i < 3; ++i) {
-      BlockDummy* b = row[i].get();
-      if (!b) continue;
-      // Every opening sets each block's state, so a reused dialog shows every block it should.
-      b->node()->setActive(!off[i]);
-      b->Set(exps[i]);
+      if (BlockDummy* b = row[i].get()) b->node()->setActive(!off[i]);
     }
-    if (row.size() > 2) {
-      dim(row[1].get());
-      dim(row[2].get());
-      setScale(nodeOf(row[0].get()), Vec3{1.5f, 1.5f, 0});
-      setScale(nodeOf(row[1].get()), 1.f);
-      setScale(nodeOf(row[2].get()), 0.f);
-    }
+    rowanim::prepare(row, exps);
   };
   setRow(blocks1, exps1, off1_);
   setRow(blocks2, exps2, off2_);
@@ -140,12 +126,7 @@ std::vector<int> NewBlockUnlockScreen::shownExps() const {
 }
 
 void NewBlockUnlockScreen::scaleAnim(Node* n, float delay) {
-  if (!n) return;
-  auto seq = TweenManager::sequence(n);
-  seq.appendInterval(delay);
-  seq.append(tween::scale(n, 1.f, time1));
-  seq.append(tween::scale(n, scaleDown, timeShort));
-  seq.append(tween::scale(n, 1.f, timeShort));
+  rowanim::popIn(n, delay, time1, timeShort, scaleDown);
 }
 
 void NewBlockUnlockScreen::startPage1() {
@@ -165,20 +146,7 @@ void NewBlockUnlockScreen::startPage1() {
         Node* p = s.blocksPanel1.get();
         if (!p) return;
         tween::moveLocalX(p, s.blockPanelXPosList[1], 4 * kFrame);
-        if (s.blocks1.size() > 1) {
-          if (BlockDummy* first = s.blocks1[0].get()) {
-            tween::scale(first->node(), 1.f, 0.233338f).delay(4 * kFrame);
-            tween::alpha(first->bgImage, 0.6f, 0.233338f).delay(4 * kFrame);
-            tween::alpha(first->valueText, 0.6f, 0.233338f).delay(4 * kFrame);
-          }
-          if (BlockDummy* second = s.blocks1[1].get()) {
-            tween::scale(second->node(), Vec3{1.5f, 1.5f, 0}, 0.233338f).delay(4 * kFrame);
-            tween::alpha(second->bgImage, 1, 0.233338f).delay(4 * kFrame);
-            Graphic* value = second->ValueExp >= BlockLooks::infinityExp ? static_cast<Graphic*>(second->InfinityImg)
-                                                                          : static_cast<Graphic*>(second->valueText);
-            tween::alpha(value, 1, 0.233338f).delay(4 * kFrame);
-          }
-        }
+        if (s.blocks1.size() > 1) rowanim::passHighlight(s.blocks1[0].get(), s.blocks1[1].get(), 0.233338f, 4 * kFrame);
         s.scaleAnim(nodeOf(s.infoText1.get()), 4 * kFrame);
         tween::moveLocalX(p, s.blockPanelXPosList[2], 0.233338f)
             .delay(4 * kFrame)
