@@ -55,6 +55,16 @@ std::vector<std::string> texts(const nlohmann::json& dump) {
   return out;
 }
 
+// Opens the saved game and drops the block in play into lane 0.
+const std::string kDropIntoLaneZero = R"(wait 4
+tap "Play"
+wait 2
+tap "TAP TO CONTINUE"
+wait 1
+drag 540 1200 154 1200 0.3
+wait 5
+)";
+
 bool shows(const nlohmann::json& dump, const std::string& text) {
   auto t = texts(dump);
   return std::find(t.begin(), t.end(), text) != t.end();
@@ -69,14 +79,7 @@ TEST(ProgressScriptTest, AFirstMilestoneShowsItsRewardAndPaysThePlainRewardOnce)
                 R"({"blocksList":[8,0,0,0,1,7,0,0,0,0,6,0,0,0,0,5,0,0,0,0,4,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
                 R"("newBlockExp":4,"secondBlockExp":2,"winMin":1,"winMax":6,"maxBlockExp":8,"time":10})");
   std::string err;
-  ASSERT_EQ(playIn(work, data, R"(wait 4
-tap "Play"
-wait 2
-tap "TAP TO CONTINUE"
-wait 1
-drag 540 1200 154 1200 0.3
-wait 5
-dump milestone.json
+  ASSERT_EQ(playIn(work, data, kDropIntoLaneZero + R"(dump milestone.json
 shot milestone.png
 expect "NEW BLOCK UNLOCKED"
 tap "CLAIM"
@@ -108,14 +111,7 @@ TEST(ProgressScriptTest, AMovedWindowShowsItsDialogAfterTheMilestoneAndItsCloseC
                 R"({"blocksList":[9,0,1,0,1,8,0,0,0,0,7,0,0,0,0,6,0,0,0,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
                 R"("newBlockExp":5,"secondBlockExp":2,"winMin":1,"winMax":6,"maxBlockExp":9,"time":10})");
   std::string err;
-  ASSERT_EQ(playIn(work, data, R"(wait 4
-tap "Play"
-wait 2
-tap "TAP TO CONTINUE"
-wait 1
-drag 540 1200 154 1200 0.3
-wait 5
-tap "CLAIM"
+  ASSERT_EQ(playIn(work, data, kDropIntoLaneZero + R"(tap "CLAIM"
 wait 4
 dump window.json
 shot window.png

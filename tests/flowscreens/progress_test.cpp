@@ -311,6 +311,29 @@ TEST_F(ProgressTest, AnAdBreakWaitsForNoScreenToOpenInItsHalfSecond) {
   EXPECT_EQ(ui->adBreakTimeCounter, 0);
 }
 
+TEST_F(ProgressTest, TheCoinCollectionCountsUpAndClosesOnce) {
+  load();
+  Globals::userProfile->stars = 40;
+  Node& counter = harness->get("coinText");
+  int closes = 0;
+  DiamondsColletionScreenData data{Vec3{100, 800, 0}, Vec2{44, 44}, counter.getComponent<Text>(), 100,
+                                   [&closes] { ++closes; }};
+  ASSERT_TRUE(ScreensManager::instance->pushScreen(ScreenType::DiamondsColletionScreen, data));
+  harness->stepSeconds(4);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(harness->plainText("coinText"), "140");
+  EXPECT_FALSE(isOpen(ScreenType::DiamondsColletionScreen));
+  // A second run cut short by the back key reports once and keeps the count it reached.
+  counter.getComponent<Text>()->setText("40");
+  ASSERT_TRUE(ScreensManager::instance->pushScreen(ScreenType::DiamondsColletionScreen, data));
+  harness->step(2);
+  harness->back();
+  harness->back();
+  harness->stepSeconds(4);
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(harness->plainText("coinText"), "40");
+}
+
 TEST_F(ProgressTest, DiamondCounterSteps) {
   DiamondCounter c;
   c.start(100, 20);
