@@ -9,6 +9,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "session/screen_records.h"
 #include "ui/i_screen.h"
 #include "ui/layout/layout.h"
 #include "ui/screen_event.h"
@@ -24,14 +25,6 @@ struct DiamondsAnimScreenData {
   Handle<Node> source;
   Handle<Node> destination;
   Handle<Text> targetText;
-  int coinsAdded = 0;
-  std::function<void()> onPop;
-};
-
-struct DiamondsColletionScreenData {
-  Vec3 topBannerCoinPos;
-  Vec2 topBannerCoinSize{100, 100};
-  Handle<Text> coinText;
   int coinsAdded = 0;
   std::function<void()> onPop;
 };
