@@ -81,11 +81,6 @@ struct FBScreenData {
   std::function<void(bool)> onPop;
 };
 
-struct AdBreakScreenData {
-  std::function<void()> showInterstial;
-  std::function<void()> onPop;
-};
-
 struct PowerUpDestroyDialogData {
   int powerupDestroyCost = 0;
   std::function<void(bool isPowerUp)> onPop;

@@ -82,7 +82,7 @@ TEST(ProgressScriptTest, AFirstMilestoneShowsItsRewardAndPaysThePlainRewardOnce)
   ASSERT_EQ(playIn(work, data, kDropIntoLaneZero + R"(dump milestone.json
 shot milestone.png
 expect "NEW BLOCK UNLOCKED"
-tap "CLAIM"
+tap "No Thanks"
 wait 4
 dump claimed.json
 key back
@@ -93,6 +93,7 @@ dump after.json
   EXPECT_EQ(m["screens"], nlohmann::json::array({"NewMileStoneAchievedScreen"}));
   EXPECT_TRUE(shows(m, "+10"));
   EXPECT_TRUE(shows(m, "512"));
+  EXPECT_TRUE(shows(m, "No Thanks"));  // a video is offered; the run declines it
   EXPECT_EQ(m["board"]["rows"][0][0], 9);
   EXPECT_EQ(m["board"]["diamonds"], 200);
   auto c = readJson(work.path() / "claimed.json");
@@ -111,7 +112,7 @@ TEST(ProgressScriptTest, AMovedWindowShowsItsDialogAfterTheMilestoneAndItsCloseC
                 R"({"blocksList":[9,0,1,0,1,8,0,0,0,0,7,0,0,0,0,6,0,0,0,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
                 R"("newBlockExp":5,"secondBlockExp":2,"winMin":1,"winMax":6,"maxBlockExp":9,"time":10})");
   std::string err;
-  ASSERT_EQ(playIn(work, data, kDropIntoLaneZero + R"(tap "CLAIM"
+  ASSERT_EQ(playIn(work, data, kDropIntoLaneZero + R"(tap "No Thanks"
 wait 4
 dump window.json
 shot window.png
