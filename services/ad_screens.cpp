@@ -8,6 +8,7 @@
 #include "services/ads_manager.h"
 #include "services/stand_in_ad_presenter.h"
 #include "services/video_ad.h"
+#include "session/game_flow_screens.h"
 #include "ui/ui_platform.h"
 
 namespace tf {
@@ -26,6 +27,9 @@ void installAdRules() {
     AdsManager::instance().showInterstitial(placement);
   };
   app.startupHooks.resetInterstitialOnBG = [] { AdsManager::instance().ResetInterstitialOnBG(); };
+  GameFlow::adBreakRule = [](const std::string& placement) {
+    return AdsManager::instance().doShowIntersialForGame(placement);
+  };
   app.rewardedVideoCheck = [] { return AdsManager::instance().isRewardedVideoAvailable(); };
   UiPlatform::showBanner = [] { AdsManager::instance().showBanner(); };
   UiPlatform::destroyBanner = [] { AdsManager::instance().destroyBanner(); };

@@ -27,9 +27,6 @@ bool pastTutorial(TutorialState s) { return static_cast<int>(s) >= static_cast<i
 
 constexpr float kGameOverOfferDelay = 0.35f;
 constexpr float kWindowPauseDelay = 1.25f;
-constexpr int kMinMergesForCaption = 4;
-// The caption starts 0.6 of the old world's units (192 canvas units each) above the board.
-constexpr float kCaptionRise = 0.6f * 192.f;
 
 }  // namespace
 
@@ -169,27 +166,6 @@ void GameUIManager::onMiniMilestonePop(bool isBlockDouble) {
 void GameUIManager::OnMergeCompletion(GameCoreRules& board, int mergeCount, bool, Rect lastBlockRect) {
   CheckAndShowDialogsAndAnimation(mergeCount, false, lastBlockRect);
   board.startupMerges().trackStartupMerges();
-}
-
-// The ad break hangs here too; until it exists a cycle of four or more merges shows the caption.
-void GameUIManager::CheckAndShowDialogsAndAnimation(int mergeCount, bool, Rect lastBlockRect) {
-  if (mergeCount < kMinMergesForCaption || !goodJobAnim) return;
-  Vec3 at{};
-  Node* boardNode = nullptr;
-  if (GameCore* core = GameCore::Instance()) boardNode = core->node();
-  if (boardNode) at = boardNode->worldPosition();
-  at.y += kCaptionRise;
-  at.z = 0;
-  if (lastMergedBlock) {
-    Node* layer = lastMergedBlock->parent();
-    Vec2 centre{lastBlockRect.x + lastBlockRect.w / 2, lastBlockRect.y + lastBlockRect.h / 2};
-    Vec2 local = layer ? layer->worldToLocal(centre) : centre;
-    lastMergedBlock->setLocalPosition(Vec3{local.x, local.y, 0});
-    float scale = layer ? std::abs(layer->localToWorld({1, 0}).x - layer->localToWorld({0, 0}).x) : 1.f;
-    if (scale <= 0) scale = 1;
-    lastMergedBlock->setSize({lastBlockRect.w / scale, lastBlockRect.h / scale});
-  }
-  goodJobAnim->playTextAnim(at, mergeCount, true, lastMergedBlock);
 }
 
 // ---- Exponent window ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The game-flow screens of the game scene (start-block choice, pause menu, game over) as
 // template rows, and the few outside calls they make that other parts of the game answer
 // (ads, the rewarded-video state, the analytics scene name, scene loads, the device model).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ class GameFlowHooks {
   virtual void currentScene(const std::string& name) = 0;
   virtual void loadScene(const std::string& name) = 0;
   virtual std::string deviceModel() = 0;
+  // An interstitial may be shown now at that placement (the ad rules decide; none without them).
+  virtual bool doShowIntersialForGame(const std::string& placement) {
+    (void)placement;
+    return false;
+  }
 };
 
 struct GameFlow {
@@ -30,6 +36,9 @@ struct GameFlow {
   static GameFlowHooks& hooks();
   // Installs hooks (null goes back to the game's own); the caller keeps them alive.
   static void setHooks(GameFlowHooks* hooks);
+  // The ad rules' answer whether an interstitial may be shown now at a placement; the ad
+  // layer installs it, and without it no ad break falls due.
+  static inline std::function<bool(const std::string& placement)> adBreakRule;
 };
 
 // Rows for the game scene's screen table: BlockSelectionScreen, PauseScreen, GameOverScreen.

@@ -12,6 +12,7 @@
 #include "board/leafs_animation_controller.h"
 #include "platform/guarded.h"
 #include "platform/node.h"
+#include "platform/particles.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
 #include "platform/ui_image.h"
@@ -20,6 +21,7 @@
 #include "session/free_noti_animation.h"
 #include "session/game_ui_manager.h"
 #include "session/power_up_overlays_scene.h"
+#include "session/progress_screens.h"
 #include "session/tap_to_continue_screen.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
@@ -134,6 +136,34 @@ Button* powerUpButton(const std::string& name, Node* parent, float x, GameUIMana
   return b;
 }
 
+// The flying diamond of the merge rewards, parked below the screen between flights; its
+// holder puts the flight's local target (28, 0) on the counter's icon.
+void buildMovingStar(GameUIManager* ui, Node* counter) {
+  Node* holder = Node::create("starHolder", counter);
+  holder->setLocalPosition(Vec2{-140, 0});
+  Node* star = Node::create("movingStar", holder);
+  star->setSize({60, 60});
+  star->setLocalPosition(ui->parkingPos);
+  Node* sparks = Node::create("starParticle", star);
+  auto* emitter = sparks->addComponent<ParticleEmitter>();
+  ParticleSettings& p = emitter->settings();
+  p.playOnEnable = false;
+  p.duration = 0.4f;
+  p.burst = 14;
+  p.lifetime = {0.3f, 0.6f};
+  p.speed = {120, 260};
+  p.size = {8, 16};
+  p.color = {kDiamond, kWhite};
+  Image* gem = image("adbreakDiamondRwdImage", star, {56, 56}, {0, 0}, kDiamond, 8);
+  gem->node()->setLocalRotation(45);
+  gem->setRaycastTarget(false);
+  ui->hud.adbreakDiamondRwdImage = gem;
+  ui->hud.diamondValue = text("diamondValue", star, {200, 60}, {0, -62}, "", 44, kDiamond);
+  ui->hud.diamondValue->setOutline(Color::rgba8(0x10, 0x30, 0x40), 3);
+  ui->hud.movingStar = star;
+  ui->hud.starParticle = sparks;
+}
+
 void buildTopBar(GameUIManager* ui) {
   Node* hud = ui->node();
 
@@ -158,6 +188,7 @@ void buildTopBar(GameUIManager* ui) {
   ui->hud.coinImage->node()->setLocalRotation(45);
   image("Shine", ui->hud.coinImage->node(), {16, 16}, {-8, 8}, Color::rgba8(0xFF, 0xFF, 0xFF, 0xC0), 4);
   ui->hud.coinText = text("coinText", coins->node(), {170, 70}, {-8, 0}, "0", 46);
+  buildMovingStar(ui, coins->node());
   // A round plus of its own: the banner art is a wide pill with a shop icon, no plus button.
   Image* plus = image("btnShop", coins->node(), {62, 62}, {112, 0}, kPlus, 31);
   auto* shop = plus->node()->addComponent<Button>();
@@ -297,6 +328,7 @@ std::vector<ScreenTemplate> gameScreenTemplates() {
   auto rows = standardDialogTemplates();
   for (auto& t : gameFlowScreenTemplates()) rows.push_back(std::move(t));
   rows.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
+  for (auto& t : progressScreenTemplates()) rows.push_back(std::move(t));
   return rows;
 }
 
@@ -328,6 +360,7 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   // for one of the game's screens.
   for (auto& t : gameFlowScreenTemplates()) extraTemplates.push_back(std::move(t));
   extraTemplates.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
+  for (auto& t : progressScreenTemplates()) extraTemplates.push_back(std::move(t));
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(extraTemplates)));
 }
 

@@ -23,6 +23,7 @@
 #include "platform/services/services.h"
 #include "platform/screen.h"
 #include "platform/tween.h"
+#include "platform/time.h"
 #include "platform/tween_node.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
@@ -65,6 +66,7 @@ void GameUIManager::awake() {
 
 void GameUIManager::start() {
   if (hud.CrownImg) hud.CrownImg->setActive(false);
+  lastTime = Clock::monotonic();
   Input::setDragThreshold(static_cast<float>(roundHalfEven(Screen::canvasScale() * 30)));
   initUserProgress();
   if (static_cast<int>(tutorialState()) >= static_cast<int>(TutorialState::Phase1Finished) && !anyScreenOpen()) {
@@ -109,6 +111,7 @@ void GameUIManager::onApplicationPause(bool paused) {
   } else {
     isPaused = false;
     doShowAdbreak = false;
+    lastTime = Clock::monotonic();
     adBreakTimeCounter = 0;
     SoundController::setupMusic();
   }
@@ -123,6 +126,7 @@ void GameUIManager::subscribeEvents() {
   on(EvtType::VideoAdExpired, &GameUIManager::onVideoAdloaded);
   on(EvtType::ThemeChange, &GameUIManager::applyTheme);
   on(EvtType::ReturnFromBackground, &GameUIManager::onReturnFromBG);
+  on(EvtType::OnInterstitialClosed, &GameUIManager::onAdbreakInterstitialClosed);
 }
 
 void GameUIManager::unsubscribeEvents() {
@@ -134,6 +138,10 @@ void GameUIManager::unsubscribeEvents() {
 
 void GameUIManager::initialization(bool) {
   hud.disableFaded(hud.node(hud.videoAdBtn), hud.videoAdBtnCvsGrp);
+  if (!clockStarted_) {
+    clockStarted_ = true;
+    Routines::start(*this, adBreakClock());
+  }
   initUserProgress();
   initPowerUpButtons();
   checkAndShowFreeNotiOnBtns();
@@ -371,6 +379,7 @@ void GameUIManager::showShop() {
 
 void GameUIManager::push(ScreenType type, const std::any& data, const std::function<void()>& ifMissing) {
   ScreensManager* sm = ScreensManager::instance.get();
+  ++screenPushes_;
   if (!sm || !sm->pushScreen(type, data)) {
     log::warning("The screen " + screenTypeName(type) + " could not be shown; its flow goes on without it");
     if (ifMissing) ifMissing();

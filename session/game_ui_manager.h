@@ -69,8 +69,16 @@ class GameUIManager : public Component, public BoardHooks {
   // The score arithmetic and the autosave counters.
   GameScoreKeeper scores;
   double adBreakTimeCounter = 0;
+  // Seconds of the monotonic clock when the ad-break clock last advanced.
+  double lastTime = 0;
   bool isPaused = false;
   bool doShowAdbreak = false;
+  bool isStarAnimRunning = false;
+  float starAnimDelay = 1.3f;
+  Vec3 parkingPos{0, -4000, 0};
+  Vec3 adbreakRewardStartPos{-33, -57, 0};
+  bool mergeTextAnimStatus = true;
+  bool mergeDiamondAnimStatus = true;
   bool gameCompleted = false;
   bool isMenuOpen = true;
   std::optional<MilestoneDef> milestoneObj;
@@ -140,6 +148,18 @@ class GameUIManager : public Component, public BoardHooks {
   void onReturnFromBG();
   // The merge feedback of a cycle without a milestone dialog (ad break or caption).
   void CheckAndShowDialogsAndAnimation(int mergeCount, bool isMilestone, Rect lastBlockRect);
+
+  // --- Merge rewards and the ad break ---
+  // Diamonds a chain of that many merges earns.
+  static int getDiamondsForMerges(int noOfMerges);
+  // Credits a chain's diamonds and flies one to the counter; nothing while a flight runs.
+  void startStarsUpAnim(int mergeCount, bool enable, Vec3 startPos);
+  void hideMovingStar();
+  void showIntersialInGamePlay();
+  void showAdbreakRewardAnim();
+  void onAdbreakInterstitialClosed();
+  // One step of the ad-break clock (the clock routine runs it every 2 s).
+  void adBreakClockStep();
   // The board's game over, as the confirmation's "NO" runs it again.
   void OnGameOver();
 
@@ -178,6 +198,10 @@ class GameUIManager : public Component, public BoardHooks {
   void pauseCurrentBlock();
   void resumeCurrentBlock();
   Routine scoreCountUp();
+  Routine adBreakClock();
+  void startAdbreakRewardAnim();
+  void pushAdBreak(int request);
+  void flyStar(Vec3 localTarget);
   void showDropDownMenu();
   void hideDropDownMenu();
   void subscribeEvents();
@@ -200,6 +224,10 @@ class GameUIManager : public Component, public BoardHooks {
   int windowDialog_ = 0;
   bool windowDialogOpen_ = false;
   bool windowPaused_ = false;
+  bool clockStarted_ = false;
+  // Bumped by every screen this controller opens; an ad break waits for none to open.
+  int screenPushes_ = 0;
+  int adBreakRequest_ = 0;
 };
 
 }  // namespace tf

@@ -51,6 +51,11 @@ class GameHud {
   Node* startScreen = nullptr;
   Text* StartScreenText = nullptr;
   std::vector<Text*> btnTextList;
+  // The flying diamond of the merge rewards: its particles, its "+n" and its image.
+  Node* movingStar = nullptr;
+  Node* starParticle = nullptr;
+  Text* diamondValue = nullptr;
+  Image* adbreakDiamondRwdImage = nullptr;
   // Themed images, by the sprite kind each one shows.
   std::vector<std::pair<Image*, int>> themedImages;
 

@@ -72,6 +72,15 @@ struct NewBlockUnlockScreenData {
   bool doShowInterstial = true;
 };
 
+enum class FBAction : int { Login = 0, Logout = 1, LoginDialog = 2, LoginDialogLD = 3 };
+
+struct FBScreenData {
+  std::string title;
+  std::string message;
+  FBAction fbAction = FBAction::Login;
+  std::function<void(bool)> onPop;
+};
+
 struct PowerUpDestroyDialogData {
   int powerupDestroyCost = 0;
   std::function<void(bool isPowerUp)> onPop;

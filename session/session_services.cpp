@@ -105,6 +105,10 @@ void GameFlowServices::showInterstitial(const std::string& placement) {
   }
 }
 
+bool GameFlowServices::doShowIntersialForGame(const std::string& placement) {
+  return GameFlow::adBreakRule ? GameFlow::adBreakRule(placement) : false;
+}
+
 bool GameFlowServices::isVideoAdAvailable() { return AppManager::instance().isRewardedVideoAvailable(); }
 
 void GameFlowServices::currentScene(const std::string& name) { AppManager::instance().currentScene(name); }

@@ -83,6 +83,7 @@ class GameFlowServices : public GameFlowHooks {
   void currentScene(const std::string& name) override;
   void loadScene(const std::string& name) override;
   std::string deviceModel() override;
+  bool doShowIntersialForGame(const std::string& placement) override;
 };
 
 }  // namespace tf

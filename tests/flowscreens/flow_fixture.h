@@ -17,6 +17,7 @@ class FakeFlowHooks : public GameFlowHooks {
   std::vector<std::string> scenesLoaded, currentScenes;
   std::string model = "Desktop";
   bool video = false;
+  bool interstitialAllowed = false;
 
   void showInterstitial(const std::string& placement) override {
     interstitials.emplace_back(placement, Clock::monotonic());
@@ -25,6 +26,7 @@ class FakeFlowHooks : public GameFlowHooks {
   void currentScene(const std::string& name) override { currentScenes.push_back(name); }
   void loadScene(const std::string& name) override { scenesLoaded.push_back(name); }
   std::string deviceModel() override { return model; }
+  bool doShowIntersialForGame(const std::string&) override { return interstitialAllowed; }
 };
 
 class FlowTest : public SessionTest {

@@ -81,6 +81,13 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
     // move, so the game's answer to it (the tap-to-continue pause) comes at the same point.
     settleRequests();
     if (i == 2) {
+      // The milestone dialog, closed with the back key once its intro has played: the reward
+      // flies to the counter and is booked when the dialog closes.
+      harness->stepSeconds(3);
+      EXPECT_NE(ScreensManager::instance->stackCount(), 0);
+      harness->back();
+      harness->stepSeconds(3);
+      settleRequests();
       // The chain reached exponent 9: the milestone was routed and its reward booked.
       int nines = 0;
       for (int lane = 0; lane < 2; ++lane) nines += board->cellExp(0, lane) == 9;
