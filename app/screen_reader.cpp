@@ -37,7 +37,7 @@ struct Seen {
   std::optional<Rect> clip;
 };
 
-Rect canvasRect() { return {0, 0, Screen::kCanvasWidth, Screen::kCanvasHeight}; }
+Rect canvasRect() { return {0, 0, Screen::canvasWidth(), Screen::canvasHeight()}; }
 
 std::optional<Rect> intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -59,7 +59,7 @@ Rect topLeftRect(const Node& n) {
     y0 = std::min(y0, c.y);
     y1 = std::max(y1, c.y);
   }
-  return {x0 + Screen::kCanvasWidth * 0.5f, Screen::kCanvasHeight * 0.5f - y1, x1 - x0, y1 - y0};
+  return {x0 + Screen::canvasWidth() * 0.5f, Screen::canvasHeight() * 0.5f - y1, x1 - x0, y1 - y0};
 }
 
 // Active nodes in drawing order (the scene, then the nodes that outlive scenes), with the
@@ -165,7 +165,7 @@ Json boardJson() {
 
 }  // namespace
 
-Vec2 ScreenReader::toEngine(Vec2 p) { return {p.x - Screen::kCanvasWidth * 0.5f, Screen::kCanvasHeight * 0.5f - p.y}; }
+Vec2 ScreenReader::toEngine(Vec2 p) { return {p.x - Screen::canvasWidth() * 0.5f, Screen::canvasHeight() * 0.5f - p.y}; }
 
 Vec2 ScreenReader::toWindow(Vec2 p) { return Screen::toScreen(toEngine(p)); }
 

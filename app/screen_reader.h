@@ -1,7 +1,7 @@
 #pragma once
 // What a player sees on screen, read from the running game for scripts: the visible texts,
 // nodes by name, and a JSON dump of every drawn or touchable node. Positions are canvas
-// units with the origin at the top-left and y down (1080 wide), whatever the window size.
+// units with the origin at the top-left and y down, whatever the window size.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // Scripted runs of the game (--script FILE): commands one a line, '#' starts a comment
-// outside quotes, canvas points are 1080 x 1920 units from the top-left, y down.
+// outside quotes, canvas points are canvas units from the top-left, y down (1080 wide, or 1920 high on a wide window).
 //   wait SECONDS                     run frames for that much game time
 //   tap X Y | tap "TEXT" | tap @NAME press and release at a point, a visible text, a node
 //   drag X1 Y1 X2 Y2 SECONDS         press, move in even steps over that time, release

@@ -6,6 +6,7 @@
 #include "board/rules/board_layout.h"
 #include "board/game_core.h"
 #include "board/input_handler.h"
+#include "platform/canvas_fill.h"
 #include "platform/node.h"
 #include "platform/ui_image.h"
 
@@ -13,7 +14,7 @@ namespace tf {
 
 void buildGameBoard(Node& root) {
   Node* background = Node::create("BoardBackground", &root);
-  background->setSize({1080, 1920});
+  CanvasFill::add(background);
   background->addComponent<Image>()->setColor(Color::rgba8(0xFA, 0xF3, 0xE8));
 
   Node* boardNode = Node::create("GameBoard", &root);
@@ -63,10 +64,10 @@ void buildGameBoard(Node& root) {
 
   // Parked off-screen until they are shown.
   core->TapToContinuePanel = Node::create("TapToContinuePanel", &root);
-  core->TapToContinuePanel->setSize({1080, 1920});
+  CanvasFill::add(core->TapToContinuePanel);
   core->TapToContinuePanel->setLocalPosition(Vec2{5000, 0});
   core->startupBlockScreen = Node::create("StartupBlockScreen", &root);
-  core->startupBlockScreen->setSize({1080, 1920});
+  CanvasFill::add(core->startupBlockScreen);
   core->startupBlockScreen->setLocalPosition(Vec2{9000, 0});
   core->startupBlockScreen->addComponent<Image>()->setColor(Color{1, 1, 1, 0});
 }

@@ -66,13 +66,22 @@ void GameCore::awake() {
   });
 }
 
+void GameCore::applyAspectScale() {
+  const Vec2 canvas = Screen::canvasSize();
+  const float s = BoardLayout::scaleFactor(canvas.y / canvas.x);
+  if (gameBoardRect) gameBoardRect->setLocalScale(Vec3{s, s, 1});
+  if (screenUiObjects) {
+    for (Node* n : screenUiObjects()) {
+      if (n) n->setLocalScale(Vec3{s, s, 1});
+    }
+  }
+  if (rules_) rules_->boardScale = s;
+}
+
 void GameCore::start() {
   rules_ = std::make_unique<GameCoreRules>(*hooks_, *this, random_, boardSettings());
   rules_->onCreate(Prefs::hasKey("DemoShown"));
-  float aspect = static_cast<float>(Screen::height()) / static_cast<float>(std::max(1, Screen::width()));
-  float s = BoardLayout::scaleFactor(aspect);
-  if (gameBoardRect) gameBoardRect->setLocalScale(Vec3{s, s, 1});
-  rules_->boardScale = s;
+  applyAspectScale();
   rules_->savedGameLoader = [this] { return loadGame(); };
   rules_->lanesToWorld = [this](Rect r) {
     if (!lanesTransform) return r;

@@ -1,6 +1,7 @@
 #pragma once
 // The board object of the "Game" scene: it runs the board rules on frame time, lays the
 // board out for the screen, turns pointer events into lane choices and draws the blocks.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,11 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   Node* startupBlockScreen = nullptr;  // the easy phase's input blocker
   PowerUpDestroy* powerUpDestroy = nullptr;  // the overlays, made by the scene's layout
   PowerUpSwap* powerUpSwap = nullptr;
+  // The HUD objects that take the board's tall-screen scale with it (the in-game controller's
+  // list, installed by the game above).
+  std::function<std::vector<Node*>()> screenUiObjects;
+  // Scales the board root and the HUD's listed objects for the canvas's shape.
+  void applyAspectScale();
 
   // ---- Saved game and play time ----
   // Writes the game into the profile's saved game and stores the profile (uploading it with
@@ -93,6 +99,7 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   void awake() override;
   void start() override;
   void update() override;
+  void onCanvasResized() override { applyAspectScale(); }
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;

@@ -31,6 +31,8 @@ class Component : public Object {
   virtual void lateUpdate() {}
   virtual void onApplicationPause(bool /*paused*/) {}
   virtual void onApplicationFocus(bool /*focused*/) {}
+  // The canvas took a new size (the window changed shape); parents hear it before children.
+  virtual void onCanvasResized() {}
 
  private:
   friend class Node;

@@ -87,7 +87,8 @@ bool offCanvas(const Affine& m, const Rect& r, float margin) {
   b.add(m, r.x, r.y, r.x + r.w, r.y + r.h);
   float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
   float grow = margin * scale + 2;
-  const float hw = Screen::kCanvasWidth * 0.5f, hh = Screen::kCanvasHeight * 0.5f;
+  const Vec2 c = Screen::canvasSize();
+  const float hw = c.x * 0.5f, hh = c.y * 0.5f;
   return b.maxX + grow < -hw || b.minX - grow > hw || b.maxY + grow < -hh || b.minY - grow > hh;
 }
 
@@ -246,7 +247,7 @@ struct State {
   int frameW = 0, frameH = 0;
   bool windowKeepsFrame = false;  // the software renderer's window pixels stay between frames
   float lastScale = 0;
-  Vec2 lastOrigin;
+  Vec2 lastCanvas;
   int drawCalls = 0;
   int64_t frames = 0;
 
@@ -275,12 +276,12 @@ SDL_Color toSdl(Color c) {
 
 Affine canvasToScreen() {
   float s = Screen::canvasScale();
-  Vec2 o = Screen::canvasOrigin();
+  const Vec2 c = Screen::canvasSize();
   Affine a;
   a.a = s;
   a.d = -s;
-  a.tx = o.x + Screen::kCanvasWidth * 0.5f * s;
-  a.ty = o.y + Screen::kCanvasHeight * 0.5f * s;
+  a.tx = c.x * 0.5f * s;
+  a.ty = c.y * 0.5f * s;
   return a;
 }
 
@@ -1122,7 +1123,7 @@ bool Renderer::render() {
   collect(World::sceneRoot(), 1, cmds);
   collect(World::persistentRoot(), 1, cmds);
   float scale = Screen::canvasScale();
-  Vec2 origin = Screen::canvasOrigin();
+  Vec2 canvasSize = Screen::canvasSize();
   Affine toScreen = canvasToScreen();
   const SDL_Rect screen{0, 0, Screen::width(), Screen::height()};
   const bool needsFrame = g.window && !g.windowKeepsFrame;
@@ -1133,7 +1134,7 @@ bool Renderer::render() {
     if (g.frame) SDL_SetTextureBlendMode(g.frame.get(), SDL_BLENDMODE_NONE);
     g.dirty = true;
   }
-  bool whole = g.dirty || scale != g.lastScale || origin != g.lastOrigin || (needsFrame && !g.frame);
+  bool whole = g.dirty || scale != g.lastScale || canvasSize != g.lastCanvas || (needsFrame && !g.frame);
   bool changed = whole;
   std::vector<SDL_Rect> damage;
   if (!whole && !damageBetween(cmds, g.last, toScreen, damage, changed)) whole = true;
@@ -1141,16 +1142,15 @@ bool Renderer::render() {
   if (whole) damage.assign(1, screen);
   g.dirty = false;
   g.lastScale = scale;
-  g.lastOrigin = origin;
+  g.lastCanvas = canvasSize;
   g.drawCalls = 0;
   ++g.frames;
 
   if (g.frame) SDL_SetRenderTarget(g.renderer, g.frame.get());
   SDL_Color bg = toSdl(g.background);
   bg.a = 255;
-  SDL_Rect canvas{static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)),
-                  static_cast<int>(std::lround(Screen::kCanvasWidth * scale)),
-                  static_cast<int>(std::lround(Screen::kCanvasHeight * scale))};
+  SDL_Rect canvas{0, 0, static_cast<int>(std::lround(canvasSize.x * scale)),
+                  static_cast<int>(std::lround(canvasSize.y * scale))};
   int calls = 0;
   // Only the damaged areas are drawn again, over what the last frame left there.
   for (const SDL_Rect& hurt : damage) {

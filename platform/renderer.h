@@ -1,7 +1,7 @@
 #pragma once
 // Draws the node tree (scene, then surviving nodes) in sibling order: plain and rounded
 // rectangles, sprites, nine-sliced sprites and texts, with group alpha and masks, scaled
-// from the reference canvas into the window with letterboxing. Headless it draws into an
+// from the canvas (which fills the window, see Screen) into the window. Headless it draws into an
 // offscreen software surface, so screenshots and pixel probes work without a display.
 // A frame whose drawing would equal the previous one draws nothing; otherwise only where it
 // differs is drawn again, over the last frame kept offscreen. Upright shapes, sprites
@@ -35,7 +35,7 @@ class Renderer {
   // picture is read: render() then just notes the frame, and a read draws it first.
   static void setDrawOnDemand(bool on);
 
-  // The canvas's background; the letterbox bars stay black.
+  // The canvas's background.
   static void setBackground(Color c);
 
   // The last frame's picture: a PNG file, or one pixel (window pixels, 0..255 per channel).

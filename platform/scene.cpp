@@ -5,12 +5,10 @@
 
 #include "platform/component.h"
 #include "platform/log.h"
+#include "platform/screen.h"
 
 namespace tf {
 namespace {
-
-constexpr float kCanvasWidth = 1080;
-constexpr float kCanvasHeight = 1920;
 
 struct SceneEntry {
   int buildIndex = -1;
@@ -38,7 +36,7 @@ WorldState& state() {
 
 std::unique_ptr<Node> makeRoot(const char* name) {
   auto root = std::make_unique<Node>(name);
-  root->setSize({kCanvasWidth, kCanvasHeight});
+  root->setSize(Screen::canvasSize());
   return root;
 }
 
@@ -74,6 +72,27 @@ void guarded(Component* c, const char* what, Fn fn) {
                " failed: " + e.what());
   } catch (...) {
     log::error(std::string(what) + " of a component failed");
+  }
+}
+
+// The roots follow the window's canvas; on a change every live component hears of it, parents
+// first, so anchored layouts are placed again.
+void followCanvasSize() {
+  auto& s = state();
+  const Vec2 size = Screen::canvasSize();
+  if (s.sceneRoot->size() == size && s.persistentRoot->size() == size) return;
+  s.sceneRoot->setSize(size);
+  s.persistentRoot->setSize(size);
+  for (Node* root : {s.sceneRoot.get(), s.persistentRoot.get()}) {
+    std::vector<Handle<Component>> comps;
+    root->visit([&](Node& n) {
+      for (auto& c : n.components()) {
+        if (c->isAlive()) comps.emplace_back(c.get());
+      }
+    });
+    for (auto& h : comps) {
+      if (Component* c = h.get()) guarded(c, "OnCanvasResized", [c] { c->onCanvasResized(); });
+    }
   }
 }
 
@@ -163,6 +182,8 @@ Node* World::find(std::string_view name) {
 bool World::isLoading() { return state().loadingDepth > 0; }
 
 void World::update() {
+  ensureRoots();
+  followCanvasSize();
   runHooks(Phase::BeforeUpdate);
   auto comps = liveComponents();
   for (auto& h : comps) {

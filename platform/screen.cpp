@@ -9,25 +9,25 @@ void Screen::setSize(int widthPx, int heightPx) {
   height_ = std::max(1, heightPx);
 }
 
-float Screen::canvasScale() {
-  return std::min(width_ / kCanvasWidth, height_ / kCanvasHeight);
+Vec2 Screen::canvasSize() {
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  // Taller than the reference: the width holds; wider: the height holds.
+  if (h * kCanvasWidth >= w * kCanvasHeight) return {kCanvasWidth, kCanvasWidth * h / w};
+  return {kCanvasHeight * w / h, kCanvasHeight};
 }
 
-Vec2 Screen::canvasOrigin() {
-  float s = canvasScale();
-  return {(width_ - kCanvasWidth * s) * 0.5f, (height_ - kCanvasHeight * s) * 0.5f};
-}
+float Screen::canvasScale() { return static_cast<float>(width_) / canvasWidth(); }
 
 Vec2 Screen::toCanvas(Vec2 px) {
-  float s = canvasScale();
-  Vec2 o = canvasOrigin();
-  return {(px.x - o.x) / s - kCanvasWidth * 0.5f, kCanvasHeight * 0.5f - (px.y - o.y) / s};
+  const float s = canvasScale();
+  const Vec2 c = canvasSize();
+  return {px.x / s - c.x * 0.5f, c.y * 0.5f - px.y / s};
 }
 
-Vec2 Screen::toScreen(Vec2 c) {
-  float s = canvasScale();
-  Vec2 o = canvasOrigin();
-  return {o.x + (c.x + kCanvasWidth * 0.5f) * s, o.y + (kCanvasHeight * 0.5f - c.y) * s};
+Vec2 Screen::toScreen(Vec2 p) {
+  const float s = canvasScale();
+  const Vec2 c = canvasSize();
+  return {(p.x + c.x * 0.5f) * s, (c.y * 0.5f - p.y) * s};
 }
 
 }  // namespace tf

@@ -10,9 +10,11 @@
 #include "board/rules/game_core_rules.h"
 #include "board/good_job_anim.h"
 #include "board/leafs_animation_controller.h"
+#include "platform/canvas_fill.h"
 #include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/particles.h"
+#include "platform/screen.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
 #include "platform/ui_image.h"
@@ -23,6 +25,7 @@
 #include "session/power_up_overlays_scene.h"
 #include "session/progress_screens.h"
 #include "session/tap_to_continue_screen.h"
+#include "ui/layout/layout.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
 #include "ui/theme/sprite_type.h"
@@ -40,9 +43,9 @@ const Color kPlus = Color::rgba8(0x3C, 0xB8, 0x5A);
 const Color kIconDisc = Color::rgba8(0x26, 0x2C, 0x38);
 constexpr const char* kBold = "DejaVuSans-Bold";
 
-// The rows of the HUD on the reference canvas.
-constexpr float kTopRowY = 895;
-constexpr float kSecondRowY = 800;
+// The rows of the HUD, below the canvas's top edge.
+constexpr float kTopRowY = -65;
+constexpr float kSecondRowY = -160;
 
 Image* image(const std::string& name, Node* parent, Vec2 size, Vec2 at, Color color, float radius = 0) {
   Node* n = Node::create(name, parent);
@@ -165,7 +168,12 @@ void buildMovingStar(GameUIManager* ui, Node* counter) {
 }
 
 void buildTopBar(GameUIManager* ui) {
-  Node* hud = ui->node();
+  // Held at the canvas's top edge, which is also where the tall-screen scale pivots.
+  Node* hud = Node::create("TopBar", ui->node());
+  auto* top = hud->addComponent<RectAnchor>();
+  top->kind = RectAnchor::Kind::Top;
+  top->apply();
+  ui->hud.screenUiObjects.push_back(hud);
 
   // Best score with its crown.
   Image* best = image("bestScoreBGImage", hud, {300, 88}, {-235, kTopRowY}, kPanel, 30);
@@ -232,7 +240,8 @@ void buildTopBar(GameUIManager* ui) {
 
 // The drop-down menu: a dimming veil over the game and a column of the bottom buttons.
 void buildDropDownMenu(GameUIManager* ui) {
-  Image* veil = image("gameBlockPanel", ui->node(), {1080, 1920}, {-7500, 0}, Color::rgba8(0, 0, 0, 0), 0);
+  Image* veil = image("gameBlockPanel", ui->node(), Screen::canvasSize(), {-7500, 0}, Color::rgba8(0, 0, 0, 0), 0);
+  CanvasFill::add(veil->node());
   veil->node()->addComponent<Button>()->onClick(guarded(ui, &GameUIManager::closeDropDownMenu));
   ui->hud.gameBlockPanel = veil;
 
@@ -335,7 +344,7 @@ std::vector<ScreenTemplate> gameScreenTemplates() {
 void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   buildGameBoard(root);
   Node* hud = Node::create("GameUIManager", &root);
-  hud->setSize({1080, 1920});
+  CanvasFill::add(hud);
   auto* ui = hud->addComponent<GameUIManager>();
   themeBoard(root, ui);
   buildTopBar(ui);
@@ -343,6 +352,9 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   if (Node* board = root.findDescendant("GameBoard")) {
     if (auto* core = board->getComponent<GameCore>()) {
       core->setHooks(ui);
+      core->screenUiObjects = [h = Handle<GameUIManager>(ui)] {
+        return h ? h->hud.screenUiObjects : std::vector<Node*>{};
+      };
       TapToContinueScreen::build(core->TapToContinuePanel);
       if (Node* blocks = core->blocksContainerRect) {
         ui->lastMergedBlock = Node::create("LastMergedBlock", blocks);

@@ -58,6 +58,8 @@ class GameHud {
   Image* adbreakDiamondRwdImage = nullptr;
   // Themed images, by the sprite kind each one shows.
   std::vector<std::pair<Image*, int>> themedImages;
+  // The HUD objects that the board rescales on tall screens.
+  std::vector<Node*> screenUiObjects;
 
   // The menu's open place and its fade times.
   Vec3 openPos{-109, 240, 0};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/canvas_fill.h"
 #include "platform/guarded.h"
 #include "platform/node.h"
 #include "platform/screen.h"
@@ -24,7 +25,7 @@ void TapToContinueScreen::update() {
   const Vec3 at = node()->worldPosition();
   ScreensManager* screens = ScreensManager::instance.get();
   const bool covered = screens && !screens->screenStack().empty();
-  const bool shown = !covered && std::fabs(at.x) < Screen::kCanvasWidth && std::fabs(at.y) < Screen::kCanvasHeight;
+  const bool shown = !covered && std::fabs(at.x) < Screen::canvasWidth() && std::fabs(at.y) < Screen::canvasHeight();
   if (shown == pulsing_) return;
   pulsing_ = shown;
   TweenManager::cancel(t->node());
@@ -40,7 +41,7 @@ void TapToContinueScreen::onTapToContinueBtnClick() {
 
 TapToContinueScreen* TapToContinueScreen::build(Node* panel) {
   if (!panel) return nullptr;
-  panel->setSize({1080, 1920});
+  if (!panel->getComponent<CanvasFill>()) CanvasFill::add(panel);
   if (!panel->getComponent<Image>()) panel->addComponent<Image>()->setColor(Color::rgba8(0, 0, 0, 0x60));
   LayoutView view = buildLayout("tap_to_continue", panel);
   Text* caption = view ? view.text("TapToContinue") : nullptr;

@@ -1,5 +1,7 @@
 #include "ui/screens_manager.h"
 
+#include "platform/screen.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/screen.h"
 #include "platform/tween.h"
 #include "ui/blocking_screen.h"
 #include "ui/transition_manager.h"
@@ -76,8 +79,19 @@ void ScreensManager::onDestroy() {
 
 void ScreensManager::setVariablesForCurrentResolution() {
   const float r = UiPlatform::display().x / 1080.f;
-  offScreenXPos_ = r < 1 ? 1800.f : r * 1200.f;
+  // A canvas wider than the reference parks screens past its own edge.
+  offScreenXPos_ = std::max(r < 1 ? 1800.f : r * 1200.f, Screen::canvasWidth() / 1080.f * 1200.f);
   TransitionManager::setPosForDevice(onScreenYPos_, offScreenXPos_);
+}
+
+void ScreensManager::onCanvasResized() {
+  const float was = offScreenXPos_;
+  setVariablesForCurrentResolution();
+  if (was == offScreenXPos_) return;
+  for (auto& [type, h] : screenObjectDict_) {
+    Node* go = h.get();
+    if (go && go->localPosition().x == was) placeOnScreen(go, false);
+  }
 }
 
 void ScreensManager::getScreensInCurrentScene() {

@@ -106,6 +106,7 @@ class ScreensManager : public Component {
   void start() override;
   void lateUpdate() override;
   void onDestroy() override;
+  void onCanvasResized() override;
 
  private:
   void push(Node* go);

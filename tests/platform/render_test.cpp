@@ -14,6 +14,7 @@
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/particles.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/ui_canvas_group.h"
 #include "platform/ui_image.h"
@@ -92,16 +93,36 @@ TEST(RenderTest, RoundedBlockWithNumberAndInfinityDrawsHeadless) {
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
 }
 
-TEST(RenderTest, WideWindowIsLetterboxedAndScaled) {
-  test::Harness h(800, 400);
-  h.loadScene("Picture", blockScene);
-  h.render();
-  // The canvas keeps its shape: height 400 px, width 225 px, centred.
-  EXPECT_FLOAT_EQ(Screen::canvasScale(), 400.f / 1920.f);
-  auto bar = h.pixelAtScreen(50, 200);
-  EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "letterbox bars are black";
-  EXPECT_TRUE(near(h.pixelAtScreen(400, 200), kBlock));
-  EXPECT_FALSE(near(h.pixelAtScreen(400 + 70, 200), kBlock)) << "block is 600/1080 of the canvas width";
+TEST(RenderTest, TheCanvasFillsWindowsOfEveryShape) {
+  struct Case {
+    int w, h;
+    Vec2 canvas;
+  };
+  for (const Case& c : {Case{800, 400, {3840, 1920}}, Case{400, 900, {1080, 2430}}, Case{540, 960, {1080, 1920}}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    test::Harness h(c.w, c.h);
+    Renderer::setBackground(Color::rgba8(0x20, 0x40, 0x60));
+    h.loadScene("Picture", blockScene);
+    h.render();
+    EXPECT_EQ(Screen::canvasSize(), c.canvas);
+    EXPECT_EQ(World::sceneRoot()->size(), c.canvas);
+    EXPECT_FLOAT_EQ(Screen::canvasScale(), c.w / c.canvas.x);
+    // No bars: the background reaches every corner of the window.
+    for (auto [x, y] : {std::pair{0, 0}, {c.w - 1, 0}, {0, c.h - 1}, {c.w - 1, c.h - 1}}) {
+      EXPECT_TRUE(near(h.pixelAtScreen(x, y), Color::rgba8(0x20, 0x40, 0x60))) << x << "," << y;
+    }
+    // The 600-unit block sits in the middle at the canvas's scale.
+    const float halfPx = 300 * Screen::canvasScale();
+    EXPECT_TRUE(near(h.pixelAtScreen(static_cast<int>(c.w / 2 + halfPx - 4), c.h / 2), kBlock));
+    EXPECT_FALSE(near(h.pixelAtScreen(static_cast<int>(c.w / 2 + halfPx + 4), c.h / 2), kBlock));
+    // Window pixels and canvas units map both ways; the window's corners are the canvas's.
+    EXPECT_NEAR(Screen::toCanvas({0, 0}).x, -c.canvas.x / 2, 0.01);
+    EXPECT_NEAR(Screen::toCanvas({0, 0}).y, c.canvas.y / 2, 0.01);
+    const Vec2 back = Screen::toScreen(Screen::toCanvas({123, 77}));
+    EXPECT_NEAR(back.x, 123, 0.01);
+    EXPECT_NEAR(back.y, 77, 0.01);
+  }
+  Renderer::setBackground(Color::rgba8(0, 0, 0));
 }
 
 TEST(RenderTest, GroupAlphaMaskAndInactiveNodes) {

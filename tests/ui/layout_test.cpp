@@ -12,6 +12,8 @@
 #include "platform/ui_image.h"
 #include "platform/ui_scroll_list.h"
 #include "platform/ui_text.h"
+#include "platform/scene.h"
+#include "platform/screen.h"
 #include "support/harness.h"
 #include "ui/layout/layout.h"
 #include "ui/ui_theme.h"
@@ -90,6 +92,32 @@ TEST_F(LayoutTest, AnchorsPlaceNodesInTheParentAndFollowItsSize) {
   parent->setSize({1000, 1200});
   RectAnchor::applyAll(parent);
   check({{"T", {0, 570}, {200, 60}}, {"BL", {-450, -575}, {100, 50}}, {"S", {0, 0}, {900, 1000}}});
+}
+
+// A window of a new shape: the canvas root takes the new size in the next frame and the
+// anchored layout under it is placed again; a screen parked to the side stays parked.
+TEST_F(LayoutTest, AWindowResizeLaysTheCanvasOutAgain) {
+  const char* text = R"({ "root": { "name": "Screen", "anchor": "stretch", "children": [
+      { "name": "Bar", "anchor": "top", "pos": [0, -50], "size": [300, 100] },
+      { "name": "Foot", "anchor": "bottom", "pos": [0, 40], "size": [300, 80] } ] } })";
+  LayoutView view = buildLayoutFromText(text, "resize", World::sceneRoot());
+  ASSERT_TRUE(view);
+  Node* screen = view.node("Screen");
+  screen->setLocalPosition(Vec2{1200, 0});  // parked
+  EXPECT_FLOAT_EQ(view.node("Bar")->localPosition().y, 910);
+
+  Screen::setSize(1080, 2340);
+  harness->step();
+  EXPECT_EQ(World::sceneRoot()->size(), (Vec2{1080, 2340}));
+  EXPECT_EQ(screen->size(), (Vec2{1080, 2340}));
+  EXPECT_FLOAT_EQ(screen->localPosition().x, 1200);
+  EXPECT_FLOAT_EQ(view.node("Bar")->localPosition().y, 1120);
+  EXPECT_FLOAT_EQ(view.node("Foot")->localPosition().y, -1130);
+
+  Screen::setSize(1920, 1080);
+  harness->step();
+  EXPECT_NEAR(screen->size().x, 1920.f * 1920.f / 1080.f, 0.01);
+  EXPECT_FLOAT_EQ(view.node("Bar")->localPosition().y, 910);
 }
 
 TEST_F(LayoutTest, BuildsImagesTextsButtonsAndListsAndBindsThemByName) {

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/node.h"
+#include "platform/screen.h"
 #include "platform/static_reset.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas_group.h"
@@ -374,7 +375,8 @@ void RectAnchor::apply() {
   Node* n = node();
   if (!n) return;
   const Node* parent = n->parent();
-  const Rect r = parent ? parent->localRect() : Rect{-540, -960, 1080, 1920};
+  const Vec2 canvas = Screen::canvasSize();
+  const Rect r = parent ? parent->localRect() : Rect{-canvas.x / 2, -canvas.y / 2, canvas.x, canvas.y};
   const float left = r.x, right = r.x + r.w, bottom = r.y, top = r.y + r.h;
   const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
   Vec2 at{cx, cy};
@@ -399,7 +401,17 @@ void RectAnchor::apply() {
     const Vec2 piv = n->pivot();
     at = at + Vec2{(piv.x - 0.5f) * sz.x, (piv.y - 0.5f) * sz.y};
   }
-  n->setLocalPosition(at + pos);
+  placed_ = at + pos;
+  n->setLocalPosition(placed_);
+}
+
+void RectAnchor::onCanvasResized() {
+  Node* n = node();
+  if (!n) return;
+  const Vec3 was = n->localPosition();
+  const Vec2 moved{was.x - placed_.x, was.y - placed_.y};
+  apply();
+  n->setLocalPosition(Vec3{placed_.x + moved.x, placed_.y + moved.y, was.z});
 }
 
 void RectAnchor::applyAll(Node* root) {

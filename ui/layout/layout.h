@@ -67,8 +67,13 @@ class RectAnchor : public Component {
 
   // Places the node in its parent's current rectangle.
   void apply();
+  // Placed again; a node moved away from its place (a parked screen) stays as far from it.
+  void onCanvasResized() override;
   // Applies every anchor of the subtree, parents before children.
   static void applyAll(Node* root);
+
+ private:
+  Vec2 placed_{};  // where apply() last put the node
 };
 
 // A themed look kept on the node, so the theme step re-applies it.
