@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "board/block_dummy.h"
 #include "board/leafs_animation_controller.h"
 #include "core/app_manager.h"
 #include "core/constants.h"
@@ -87,6 +88,7 @@ void HomeUIManager::applyTheme() {
   setSprite(btnShopImage, Sprite_Type::Btn_Shop);
   setSprite(gameBgImage, Sprite_Type::GameBG);
   if (leafsAnimationController) leafsAnimationController->checkAndRunLeafAnim();
+  for (BlockDummy* b : view_.root()->getComponentsInChildren<BlockDummy>(true)) b->Set(b->ValueExp);
   const Color text = ThemeManager::CurrentTheme().textColor.toColor();
   for (auto& h : texts) {
     if (Text* t = h.get()) t->setColor(text);
@@ -101,8 +103,10 @@ void HomeUIManager::showUserStats() {
   }
 }
 
+// A screen this scene cannot show closes at once: the menu refreshes as after a close.
 void HomeUIManager::push(ScreenType type, const std::any& data) {
-  if (ScreensManager* sm = ScreensManager::instance.get()) sm->pushScreen(type, data);
+  ScreensManager* sm = ScreensManager::instance.get();
+  if (!sm || !sm->pushScreen(type, data)) onScreenPop();
 }
 
 void HomeUIManager::OnBtnPlayClick() {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -230,6 +231,43 @@ dump home.json
   EXPECT_EQ(home["scene"], "Home");
   auto prefs = nlohmann::json::parse(readFile(r.data / "preferences.json"));
   EXPECT_EQ(prefs["PrivacyDone"], 100);
+
+// From an empty data folder: Home, each of its buttons in turn and back, then a theme picked
+// in the theme list re-themes Home at once. Screens not built in this game yet close at once.
+TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
+  TempDir work;
+  const std::vector<std::pair<std::string, std::string>> buttons{
+      {"ThemesButton", "ThemeSelector"},     {"SettingsButton", "Settings"},      {"DailyRewardButton", "DailyRewardManager"},
+      {"WheelButton", "FortuneWheelScreen"}, {"LeaderboardButton", "LeaderBoard"}, {"ProfileButton", "Profile"},
+      {"ShopButton", "ShopManager"}};
+  std::string script = "wait 4\nexpect \"Tallyfold\"\nshot before.png\n";
+  for (const auto& [button, type] : buttons) {
+    script += "tap @" + button + "\nwait 1\ndump " + button + ".json\nkey back\nwait 1\ndump " + button + "_closed.json\n";
+  }
+  // The Wood entry, second in the list.
+  script += "tap @ThemesButton\nwait 1\nexpect \"IN USE\"\ntap 540 1006\nwait 1\nshot after.png\ndump after.json\n";
+  GameRun r = play(work, script);
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const auto& [button, type] : buttons) {
+    SCOPED_TRACE(button);
+    auto open = nlohmann::json::parse(readFile(work.path() / (button + ".json")));
+    EXPECT_EQ(open["scene"], "Home");
+    const auto& screens = open["screens"];
+    if (button == "ThemesButton") {
+      EXPECT_EQ(screens, nlohmann::json::array({type}));
+    } else {
+      EXPECT_TRUE(screens == nlohmann::json::array({type}) || screens.empty()) << screens;
+    }
+    EXPECT_EQ(nlohmann::json::parse(readFile(work.path() / (button + "_closed.json")))["screens"], nlohmann::json::array());
+  }
+  auto after = nlohmann::json::parse(readFile(work.path() / "after.json"));
+  EXPECT_EQ(after["scene"], "Home");
+  EXPECT_EQ(after["screens"], nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(readFile(r.data / "preferences.json")).value("themeId", 0), 702);
+  // Home is drawn in the new theme: the picture changed.
+  const std::string before = readFile(work.path() / "before.png"), shown = readFile(work.path() / "after.png");
+  EXPECT_EQ(shown.substr(1, 3), "PNG");
+  EXPECT_NE(before, shown);
 }
 
 // A few moves, then one power-up from its HUD button; the dump before and after it.
