@@ -50,6 +50,16 @@ void HelpScreen::applyTheme() {
   }
 }
 
+template <class Record>
+void HelpScreen::initFrom(const std::any& data) {
+  const auto* record = std::any_cast<Record>(&data);
+  if (!record) {
+    log::error(kWrongRecordMessage);
+    return;
+  }
+  finishInit(record->onPop);
+}
+
 namespace {
 
 std::vector<Handle<Text>> textsIn(const LayoutView& view, const char* group) {
@@ -164,26 +174,15 @@ ScreenPrefab PlayHelpScreen::prefab() {
 
 void PowerupsHelpScreen::Init(const std::any& data) {
   applyTheme();
-  const auto* record = std::any_cast<PlowerupsHelpScreenData>(&data);
-  if (!record) {
-    log::error(kWrongRecordMessage);
-    return;
-  }
-  finishInit(record->onPop);
+  initFrom<PlowerupsHelpScreenData>(data);
 }
 
 ScreenPrefab PowerupsHelpScreen::prefab() {
   return [](Node* parent) { return buildHelpScreen<PowerupsHelpScreen>(parent, "powerups_help_screen"); };
 }
 
-void ScoringHelpScreen::Init(const std::any& data) {
-  const auto* record = std::any_cast<ScoringHelpScreenData>(&data);
-  if (!record) {
-    log::error(kWrongRecordMessage);
-    return;
-  }
-  finishInit(record->onPop);
-}
+// This screen keeps its own colours: no theme step.
+void ScoringHelpScreen::Init(const std::any& data) { initFrom<ScoringHelpScreenData>(data); }
 
 ScreenPrefab ScoringHelpScreen::prefab() {
   return [](Node* parent) { return buildHelpScreen<ScoringHelpScreen>(parent, "scoring_help_screen"); };

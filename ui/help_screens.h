@@ -31,6 +31,9 @@ class HelpScreen : public Component, public IScreen {
   explicit HelpScreen(ScreenType type) : type_(type) {}
   // Takes the record's onPop as the only listener and fits the panel to the display.
   void finishInit(const std::function<void()>& onPop);
+  // The type check of a record with only onPop, then finishInit.
+  template <class Record>
+  void initFrom(const std::any& data);
   void fitDialog();
   // The panel's sprites and text colours from the current theme.
   void applyTheme();

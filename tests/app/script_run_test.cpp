@@ -334,5 +334,32 @@ TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnc
   }
 }
 
+// The pause screen's THEMES opens the theme list over the game; a pick closes both and stays in the game.
+TEST(ScriptRunTest, ThePauseScreenOpensTheThemeListInTheGame) {
+  TempDir work;
+  GameRun r = play(work, R"(wait 4
+tap @PlayButton
+wait 2
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 1
+tap @pauseThemesBtn
+wait 1
+dump themes.json
+tap 540 1006
+wait 1
+dump picked.json
+)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto themes = nlohmann::json::parse(readFile(work.path() / "themes.json"));
+  EXPECT_EQ(themes["scene"], "Game");
+  EXPECT_EQ(themes["screens"], nlohmann::json::array({"PauseScreen", "ThemeSelector"}));
+  auto picked = nlohmann::json::parse(readFile(work.path() / "picked.json"));
+  EXPECT_EQ(picked["scene"], "Game");
+  EXPECT_EQ(picked["screens"], nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(readFile(r.data / "preferences.json")).value("themeId", 0), 702);
+}
+
 }  // namespace
 }  // namespace tf::test
