@@ -446,6 +446,9 @@ TEST_F(HomeScreensTest, ThePlayHelpShowsTheSuffixesAndTheMillionAndUpSamples) {
   EXPECT_EQ(PlayHelpScreen::suffixLabel(-1), "");
   EXPECT_GT(PlayHelpScreen::sampleExponent(60), PlayHelpScreen::infinityExp);
   shot("play_help");
+  partOf<ScrollList>(ScreenType::PlayHelpScreen, "HelpList")->setScrollOffset(1500);
+  advance(0.1);
+  shot("play_help_samples");
   pressBack();
   advance(0.5);
   EXPECT_EQ(closed, 1);
@@ -472,7 +475,7 @@ TEST_F(HomeScreensTest, HelpScreensCloseByTheirButtonOrBackAfterTheirOnPop) {
         ++closed;
         onStackWhenClosed = manager->stackCount() == 1;
       }));
-      advance(1.1);
+      advance(0.6);
       if (c.picture && std::string(way) == "CloseBtn") shot(c.picture);
       if (std::string(way) == "back") {
         pressBack();
@@ -487,7 +490,7 @@ TEST_F(HomeScreensTest, HelpScreensCloseByTheirButtonOrBackAfterTheirOnPop) {
     // The wrong record is refused with the logged error.
     errors.clear();
     manager->pushScreen(c.type, std::any(InfoData{}));
-    advance(1.1);
+    advance(0.6);
     EXPECT_TRUE(loggedContaining("The passed object is not of expected type"));
     manager->popScreen(c.type);
     advance(0.5);
