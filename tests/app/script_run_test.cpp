@@ -253,7 +253,9 @@ TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
     auto open = nlohmann::json::parse(readFile(work.path() / (button + ".json")));
     EXPECT_EQ(open["scene"], "Home");
     const auto& screens = open["screens"];
-    if (button == "ThemesButton") {
+    // Settings, the leaderboard, the profile and the shop have no screen in this game yet.
+    const bool built = button == "ThemesButton" || button == "DailyRewardButton" || button == "WheelButton";
+    if (built) {
       EXPECT_EQ(screens, nlohmann::json::array({type}));
     } else {
       EXPECT_TRUE(screens == nlohmann::json::array({type}) || screens.empty()) << screens;
