@@ -231,6 +231,7 @@ dump home.json
   EXPECT_EQ(home["scene"], "Home");
   auto prefs = nlohmann::json::parse(readFile(r.data / "preferences.json"));
   EXPECT_EQ(prefs["PrivacyDone"], 100);
+}
 
 // From an empty data folder: Home, each of its buttons in turn and back, then a theme picked
 // in the theme list re-themes Home at once. Screens not built in this game yet close at once.
@@ -253,8 +254,9 @@ TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
     auto open = nlohmann::json::parse(readFile(work.path() / (button + ".json")));
     EXPECT_EQ(open["scene"], "Home");
     const auto& screens = open["screens"];
-    // Settings, the leaderboard, the profile and the shop have no screen in this game yet.
-    const bool built = button == "ThemesButton" || button == "DailyRewardButton" || button == "WheelButton";
+    // The leaderboard, the profile and the shop have no screen in this game yet.
+    const bool built = button == "ThemesButton" || button == "SettingsButton" || button == "DailyRewardButton" ||
+                       button == "WheelButton";
     if (built) {
       EXPECT_EQ(screens, nlohmann::json::array({type}));
     } else {
