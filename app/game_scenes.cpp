@@ -17,11 +17,14 @@
 #include "services/reward_screens.h"
 #include "session/game_hud_scene.h"
 #include "ui/gdpr_screen.h"
+#include "ui/help_screens.h"
+#include "ui/home_ui_manager.h"
 #include "ui/layout/layout.h"
 #include "ui/screens_manager.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/theme_selector.h"
 #include "ui/ui_platform.h"
 
 namespace tf {
@@ -75,14 +78,12 @@ void buildSplash(Node& root) {
 }
 
 void buildHome(Node& root) {
-  LayoutView view = buildLayout("home_scene", &root);
-  view.onClick("PlayButton", [] {
-    UiPlatform::click();
-    World::loadScene("Game");
-  });
-  auto homeScreens = serviceScreens();
-  homeScreens.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(homeScreens)));
+  HomeUIManager::build(root);
+  std::vector<ScreenTemplate> rows = serviceScreens();
+  rows.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
+  for (auto& t : themeScreenTemplates()) rows.push_back(std::move(t));
+  for (auto& t : helpScreenTemplates()) rows.push_back(std::move(t));
+  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(rows)));
 }
 
 }  // namespace

@@ -12,16 +12,13 @@
 #include "ui/i_screen.h"
 #include "ui/layout/layout.h"
 #include "ui/screen_event.h"
+#include "ui/screen_records.h"
 #include "ui/screens_manager.h"
 
 namespace tf {
 
 class Button;
 class Text;
-
-struct FortuneWheelScreenData {
-  std::function<void(int rewardQty)> onPop;  // the diamonds granted in this opening, 0 when none
-};
 
 // The wheel's motion, frame by frame: full speed until a stop is bought, then full speed until
 // the chosen angle is passed once, then slowing (0.2 degrees per second less each frame, down

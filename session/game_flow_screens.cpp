@@ -11,6 +11,8 @@
 #include "session/pause_screen.h"
 #include "session/power_up_destroy_dialog.h"
 #include "session/session_services.h"
+#include "ui/help_screens.h"
+#include "ui/theme_selector.h"
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
@@ -28,12 +30,16 @@ GameFlowHooks& GameFlow::hooks() {
 void GameFlow::setHooks(GameFlowHooks* hooks) { installed = hooks; }
 
 std::vector<ScreenTemplate> gameFlowScreenTemplates() {
-  return {
+  std::vector<ScreenTemplate> rows{
       ScreenTemplate(ScreenType::BlockSelectionScreen, BlockSelectionScreen::prefab()),
       ScreenTemplate(ScreenType::PauseScreen, PauseScreen::prefab()),
       ScreenTemplate(ScreenType::GameOverScreen, GameOverScreen::prefab()),
       ScreenTemplate(ScreenType::PowerUpDestroyDialog, PowerUpDestroyDialog::prefab()),
   };
+  // The theme list (from the pause screen and the HUD) and the help screens.
+  for (auto& t : themeScreenTemplates()) rows.push_back(std::move(t));
+  for (auto& t : helpScreenTemplates()) rows.push_back(std::move(t));
+  return rows;
 }
 
 namespace flowlook {

@@ -17,18 +17,9 @@ namespace tf {
 
 class Text;
 
-struct ShopData {
-  std::function<void()> onPop;
-  bool isFromLevelEnd = false;
-};
-
 struct AdBreakScreenData {
   std::function<void()> showInterstial;  // asked 1 s after the notice opens
   std::function<void()> onPop;           // the notice closed by itself: grant the reward
-};
-
-struct DailyRewardData {
-  std::function<void()> onPop;
 };
 
 // The diamonds flying into a counter: the target icon's world position and size, the counter
@@ -95,16 +86,6 @@ struct GameOverScreenData {
 struct PauseScreenData {
   std::function<void()> onPop;
   int time = 0;
-};
-
-struct ThemeSelectorData {
-  int winMin = 1;
-  std::function<void()> onPop;
-};
-
-struct LeaderboardData {
-  int leaderboardType = 50;  // WEEKLY
-  std::function<void()> onPop;
 };
 
 }  // namespace tf

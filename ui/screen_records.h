@@ -1,6 +1,7 @@
 #pragma once
 // The records of screens that this layer's screens open or are opened with (one per screen
-// type); each screen's Init takes exactly its own record.
+// type); each screen's Init takes exactly its own record. The game screen's own records are
+// in session/.
 #include <functional>
 #include <string>
 
@@ -20,13 +21,49 @@ struct VideoAdData {
   std::string adPlacement;
 };
 
+struct ShopData {
+  std::function<void()> onPop;
+  bool isFromLevelEnd = false;
+};
+
+struct DailyRewardData {
+  std::function<void()> onPop;
+};
+
+struct FortuneWheelScreenData {
+  std::function<void(int rewardQty)> onPop;  // the diamonds granted in this opening, 0 when none
+};
+
+struct ThemeSelectorData {
+  int winMin = 1;
+  std::function<void()> onPop;
+};
+
+struct BackgroundSelectorData {
+  std::function<void()> onPop;
+};
+
 struct ProfileData {
   std::string userId;
   std::function<void()> onPop;
 };
 
-struct PlayHelpScreenData {};
-struct ScoringHelpScreenData {};
-struct PlowerupsHelpScreenData {};
+struct LeaderboardData {
+  int leaderboardType = 50;  // WEEKLY
+  std::function<void()> onPop;
+};
+
+// The help screens: onPop may be empty.
+struct PlayHelpScreenData {
+  std::function<void()> onPop;
+};
+
+struct PlowerupsHelpScreenData {
+  std::function<void()> onPop;
+};
+
+struct ScoringHelpScreenData {
+  std::function<void()> onPop;
+};
 
 }  // namespace tf

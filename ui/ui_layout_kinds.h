@@ -1,5 +1,5 @@
 #pragma once
-// The layout node kinds that this layer's own widgets provide (lists, settings rows); the
+// The layout node kinds that this layer's own widgets provide (lists, settings rows, display blocks); the
 // layout builder knows them from the start.
 #include <string>
 #include <utility>

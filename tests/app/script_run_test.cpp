@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -232,6 +233,47 @@ dump home.json
   EXPECT_EQ(prefs["PrivacyDone"], 100);
 }
 
+// From an empty data folder: Home, each of its buttons in turn and back, then a theme picked
+// in the theme list re-themes Home at once. Screens not built in this game yet close at once.
+TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
+  TempDir work;
+  const std::vector<std::pair<std::string, std::string>> buttons{
+      {"ThemesButton", "ThemeSelector"},     {"SettingsButton", "Settings"},      {"DailyRewardButton", "DailyRewardManager"},
+      {"WheelButton", "FortuneWheelScreen"}, {"LeaderboardButton", "LeaderBoard"}, {"ProfileButton", "Profile"},
+      {"ShopButton", "ShopManager"}};
+  std::string script = "wait 4\nexpect \"Tallyfold\"\nshot before.png\n";
+  for (const auto& [button, type] : buttons) {
+    script += "tap @" + button + "\nwait 1\ndump " + button + ".json\nkey back\nwait 1\ndump " + button + "_closed.json\n";
+  }
+  // The Wood entry, second in the list.
+  script += "tap @ThemesButton\nwait 1\nexpect \"IN USE\"\ntap 540 1006\nwait 1\nshot after.png\ndump after.json\n";
+  GameRun r = play(work, script);
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const auto& [button, type] : buttons) {
+    SCOPED_TRACE(button);
+    auto open = nlohmann::json::parse(readFile(work.path() / (button + ".json")));
+    EXPECT_EQ(open["scene"], "Home");
+    const auto& screens = open["screens"];
+    // The leaderboard, the profile and the shop have no screen in this game yet.
+    const bool built = button == "ThemesButton" || button == "SettingsButton" || button == "DailyRewardButton" ||
+                       button == "WheelButton";
+    if (built) {
+      EXPECT_EQ(screens, nlohmann::json::array({type}));
+    } else {
+      EXPECT_TRUE(screens == nlohmann::json::array({type}) || screens.empty()) << screens;
+    }
+    EXPECT_EQ(nlohmann::json::parse(readFile(work.path() / (button + "_closed.json")))["screens"], nlohmann::json::array());
+  }
+  auto after = nlohmann::json::parse(readFile(work.path() / "after.json"));
+  EXPECT_EQ(after["scene"], "Home");
+  EXPECT_EQ(after["screens"], nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(readFile(r.data / "preferences.json")).value("themeId", 0), 702);
+  // Home is drawn in the new theme: the picture changed.
+  const std::string before = readFile(work.path() / "before.png"), shown = readFile(work.path() / "after.png");
+  EXPECT_EQ(shown.substr(1, 3), "PNG");
+  EXPECT_NE(before, shown);
+}
+
 // A few moves, then one power-up from its HUD button; the dump before and after it.
 std::string powerUpScript(const std::string& atHome, const std::string& use) {
   return "wait 4\n" + atHome + R"(tap "Play"
@@ -294,6 +336,33 @@ TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnc
     EXPECT_EQ(after["board"]["current"], c.currentAfter ? nlohmann::json(c.currentAfter) : before["board"]["current"]);
     EXPECT_TRUE(after["screens"].empty()) << after["screens"];
   }
+}
+
+// The pause screen's THEMES opens the theme list over the game; a pick closes both and stays in the game.
+TEST(ScriptRunTest, ThePauseScreenOpensTheThemeListInTheGame) {
+  TempDir work;
+  GameRun r = play(work, R"(wait 4
+tap @PlayButton
+wait 2
+tap @btnDropMenu
+wait 1
+tap "PAUSE"
+wait 1
+tap @pauseThemesBtn
+wait 1
+dump themes.json
+tap 540 1006
+wait 1
+dump picked.json
+)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto themes = nlohmann::json::parse(readFile(work.path() / "themes.json"));
+  EXPECT_EQ(themes["scene"], "Game");
+  EXPECT_EQ(themes["screens"], nlohmann::json::array({"PauseScreen", "ThemeSelector"}));
+  auto picked = nlohmann::json::parse(readFile(work.path() / "picked.json"));
+  EXPECT_EQ(picked["scene"], "Game");
+  EXPECT_EQ(picked["screens"], nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(readFile(r.data / "preferences.json")).value("themeId", 0), 702);
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ class FlowTest : public SessionTest {
         "Game",
         [recorded, fake, extra](Node& root) {
           Node::create("EventBus", &root)->addComponent<EventBusManager>();
-          std::vector<ScreenTemplate> templates = gameFlowScreenTemplates();
+          // Recording rows first: the first row of a type is the one used.
+          std::vector<ScreenTemplate> templates;
           for (ScreenType t : recorded) templates.push_back(recordingTemplate(t));
+          for (auto& t : gameFlowScreenTemplates()) templates.push_back(std::move(t));
           buildGameHud(root, std::move(templates));
           root.findDescendant("GameUIManager")->getComponent<GameUIManager>()->setServices(fake);
           if (extra) extra(root);

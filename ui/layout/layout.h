@@ -30,7 +30,8 @@
 //     "mask":   { "showGraphic": true },
 //     "list":   { "direction": "vertical" | "horizontal", "spacing": 0, "padding": 0 },
 //                                            children go into the list's content
-//     "component": "block",                  a kind registered with registerLayoutKind
+//     "component": "block",                  a kind registered with registerLayoutKind; "block"
+//                                            (a display block) is built in
 //     "props": { ... },                      passed to that kind
 //     "children": [ ... ] }
 // A file is { "root": <node> }. Errors (a missing file, a missing or unknown key, an
@@ -137,6 +138,10 @@ LayoutView buildLayoutFromText(std::string_view text, const std::string& name, N
 // say): it adds its components to the node from the node's "props".
 using LayoutKind = std::function<void(Node& node, const nlohmann::json& props)>;
 void registerLayoutKind(const std::string& kind, LayoutKind make);
+
+// The display block of a node of kind "block" (props "exp", "hideText"), or null.
+class BlockDummy;
+BlockDummy* layoutBlock(const LayoutView& view, std::string_view name);
 
 // Applies the current theme to every themed image and text below root.
 void applyLayoutTheme(Node* root);
