@@ -95,7 +95,7 @@ void GameCore::start() {
   for (PowerUpOverlayBase* overlay : {static_cast<PowerUpOverlayBase*>(powerUpDestroy),
                                       static_cast<PowerUpOverlayBase*>(powerUpSwap)}) {
     if (!overlay) continue;
-    overlay->init(s);
+    overlay->init(rules_->boardScale);
     overlay->onBack = [this] {
       if (rules_) rules_->onPowerUpBack();
       syncBlocks();
