@@ -146,6 +146,8 @@ wait 2
   for (const char* e : {"Start_Theme_701", "Game_Reset"}) {
     EXPECT_EQ(std::count(attribution.begin(), attribution.end(), e), 1) << e;
   }
+}
+
 // The first game's tutorial: each step done by a drag into the lane the hand points at, a drag
 // into another lane refused, then on into the easy phase.
 const char* kTutorial = R"(# the tutorial of a first game on an empty data folder

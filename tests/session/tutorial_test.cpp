@@ -7,6 +7,7 @@
 #include "board/rules/board_layout.h"
 #include "board/rules/game_core_rules.h"
 #include "board/rules/startup_merges_tracker.h"
+#include "core/app_manager.h"
 #include "core/globals.h"
 #include "core/ui_globals.h"
 #include "platform/input.h"
@@ -56,7 +57,7 @@ class TutorialTest : public SessionTest {
     int n = 0;
     for (auto& e : analytics->events) n += e.name == "Tutorial Skip";
     // Events wait in a queue until the analytics service is ready.
-    for (auto& e : Globals::firebasePendingEvtList) n += e == "Tutorial Skip";
+    for (auto& e : AppManager::instance().engagement().firebasePendingEvtList()) n += e == "Tutorial Skip";
     return n;
   }
   void savePicture(const std::string& name) {
