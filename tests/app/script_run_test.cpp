@@ -300,7 +300,7 @@ dump home.json
 
 // A few moves, then one power-up from its HUD button; the dump before and after it.
 std::string powerUpScript(const std::string& atHome, const std::string& use) {
-  return "wait 4\n" + atHome + R"(tap "Play"
+  return "set-pref TutorialState 10\nwait 4\n" + atHome + R"(tap "Play"
 wait 2
 tap "TAP TO CONTINUE"
 wait 1
