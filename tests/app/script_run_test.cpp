@@ -407,7 +407,8 @@ TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnc
 // The pause screen's THEMES opens the theme list over the game; a pick closes both and stays in the game.
 TEST(ScriptRunTest, ThePauseScreenOpensTheThemeListInTheGame) {
   TempDir work;
-  GameRun r = play(work, R"(wait 4
+  GameRun r = play(work, R"(set-pref TutorialState 10
+wait 4
 tap @PlayButton
 wait 2
 tap @btnDropMenu
