@@ -55,8 +55,13 @@ void hitWalk(Node* node, Vec2 p, Node*& best) {
   if (!node || !node->isAlive() || !node->activeSelf()) return;
   if (auto* group = node->getComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts()) return;
   if (auto* mask = node->getComponent<Mask>(); mask && mask->enabled() && !node->containsWorldPoint(p)) return;
+  bool filtered = false;
   for (const auto& c : node->components()) {
     if (!c->isAlive() || !c->enabled()) continue;
+    if (auto* f = dynamic_cast<RaycastFilter*>(c.get()); f && !f->isRaycastLocationValid(p)) filtered = true;
+  }
+  for (const auto& c : node->components()) {
+    if (filtered || !c->isAlive() || !c->enabled()) break;
     if (auto* t = dynamic_cast<PointerTarget*>(c.get()); t && t->raycastTarget() && node->containsWorldPoint(p)) {
       best = node;
       break;

@@ -49,6 +49,14 @@ class PointerTarget {
   bool raycastTarget_ = true;
 };
 
+// Mixed into a component that narrows where its node takes pointer hits: a point the filter
+// refuses passes on to whatever lies below (an overlay with a hole in it).
+class RaycastFilter {
+ public:
+  virtual ~RaycastFilter() = default;
+  virtual bool isRaycastLocationValid(Vec2 canvas) const = 0;
+};
+
 class Input {
  public:
   // Raw pointer and key events, in window pixels; the main loop feeds SDL's events here and

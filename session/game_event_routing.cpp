@@ -15,6 +15,7 @@
 #include "platform/guarded.h"
 #include "platform/node.h"
 #include "session/session_timers.h"
+#include "session/tutorial_manager.h"
 #include "ui/choice_dialog_small_two_btns.h"
 
 namespace tf {
@@ -73,6 +74,44 @@ void GameUIManager::onTutorialFinished() {
 }
 
 void GameUIManager::onSavedGameLoaded(GameCoreRules&) { initialization(false); }
+
+// ---- The tutorial ------------------------------------------------------------------------------
+
+TutorialState GameUIManager::tutorialState() const {
+  return tutorialManager ? tutorialManager->CurrentState() : BoardHooks::tutorialState();
+}
+
+void GameUIManager::setTutorialState(TutorialState state) {
+  if (tutorialManager) {
+    tutorialManager->setCurrentState(state);
+  } else {
+    BoardHooks::setTutorialState(state);
+  }
+}
+
+void GameUIManager::tutorialSetup() {
+  if (tutorialManager) tutorialManager->Setup();
+}
+
+bool GameUIManager::isLaneValidForTutorialStep(int lane) {
+  return tutorialManager ? tutorialManager->isLaneValidForTutorialStep(lane) : BoardHooks::isLaneValidForTutorialStep(lane);
+}
+
+void GameUIManager::onValidLaneMouseDown() {
+  if (tutorialManager) tutorialManager->onValidLaneMouseDown();
+}
+
+void GameUIManager::onInvalidLaneMouseUp() {
+  if (tutorialManager) tutorialManager->onInvalidLaneMouseUp();
+}
+
+void GameUIManager::onBlockPlacement() {
+  if (tutorialManager) tutorialManager->onBlockPlacement();
+}
+
+int GameUIManager::tutorialNewBlockExp() const {
+  return tutorialManager ? tutorialManager->getNewBlockExp() : BoardHooks::tutorialNewBlockExp();
+}
 
 void GameUIManager::onNewGameStart(GameCoreRules&) {
   auto p = profile();

@@ -25,6 +25,7 @@
 #include "session/power_up_overlays_scene.h"
 #include "session/progress_screens.h"
 #include "session/tap_to_continue_screen.h"
+#include "session/tutorial_manager.h"
 #include "ui/layout/layout.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
@@ -367,6 +368,10 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   if (Node* board = root.findDescendant("GameBoard")) {
     if (auto* core = board->getComponent<GameCore>()) buildPowerUpOverlays(root, *core);
   }
+  // The tutorial's layer covers the HUD; screens come over it.
+  GameCore* core = nullptr;
+  if (Node* board = root.findDescendant("GameBoard")) core = board->getComponent<GameCore>();
+  ui->tutorialManager = TutorialManager::build(root, core, ui);
 
   // Extra rows come first: the first row of a type is the one used, so a caller can stand in
   // for one of the game's screens.

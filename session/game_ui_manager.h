@@ -35,6 +35,7 @@ class Image;
 class LeafsAnimationController;
 class Node;
 class Text;
+class TutorialManager;
 
 // One row of the start-block offer: the exponents and their prices.
 struct StartBlockOffer {
@@ -91,6 +92,7 @@ class GameUIManager : public Component, public BoardHooks {
   GoodJobAnim* goodJobAnim = nullptr;                // the combo caption
   LeafsAnimationController* leafsAnim = nullptr;     // theme 705's leaves
   Node* lastMergedBlock = nullptr;  // stands where the last merged block is, for the caption
+  TutorialManager* tutorialManager = nullptr;       // the first game's guide; the board asks it
 
   // --- HUD ---
   void initialization(bool isStartScreenShow);
@@ -180,6 +182,15 @@ class GameUIManager : public Component, public BoardHooks {
   void logAnalyticsEvent(const std::string& name, bool attribution) override;
   bool isFeatureAvailable(int featureType) override;
   void publishInputsEvent(bool enabled) override;
+  // The tutorial's answers come from the tutorial manager when the scene has one.
+  TutorialState tutorialState() const override;
+  void setTutorialState(TutorialState state) override;
+  void tutorialSetup() override;
+  bool isLaneValidForTutorialStep(int lane) override;
+  void onValidLaneMouseDown() override;
+  void onInvalidLaneMouseUp() override;
+  void onBlockPlacement() override;
+  int tutorialNewBlockExp() const override;
 
   // --- Engine ---
   void awake() override;

@@ -42,6 +42,7 @@ json readJsonAfterRun(const TempDir& work, const char* script, const char* dump)
 
 const char* kWatchVideo = R"(# the in-game video of the local ad kit, watched to its reward
 set-pref music 1
+set-pref TutorialState 10
 wait 4
 tap @PlayButton
 wait 2
@@ -71,7 +72,8 @@ dump paused.json
 )";
 
 // Two minutes at home, then the pause screen of a new game: its interstitial is due.
-const char* kPauseInterstitial = R"(wait 125
+const char* kPauseInterstitial = R"(set-pref TutorialState 10
+wait 125
 tap @PlayButton
 wait 2
 tap "TAP TO CONTINUE"

@@ -16,7 +16,8 @@
 namespace tf::test {
 namespace {
 
-const char* kFromMenu = R"(wait 4
+const char* kFromMenu = R"(set-pref TutorialState 10
+wait 4
 tap @PlayButton
 wait 2
 tap @btnDropMenu
@@ -28,7 +29,8 @@ wait 1
 dump claimed.json
 )";
 
-const char* kFromPopUp = R"(wait 4
+const char* kFromPopUp = R"(set-pref TutorialState 10
+wait 4
 tap @PlayButton
 wait 2
 expect "Daily Reward"
@@ -37,7 +39,8 @@ wait 1
 dump claimed.json
 )";
 
-const char* kAlreadyClaimed = R"(wait 4
+const char* kAlreadyClaimed = R"(set-pref TutorialState 10
+wait 4
 tap @PlayButton
 wait 2
 expect-not "Daily Reward"

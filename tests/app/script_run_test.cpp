@@ -22,6 +22,7 @@ namespace {
 
 // Splash, home, play, three blocks dragged into the outer and middle lanes.
 const char* kFirstGame = R"(# a first game on an empty data folder
+set-pref TutorialState 10   # past the tutorial: this game is about the board
 wait 4
 expect "Play"
 tap "Play"
@@ -69,7 +70,8 @@ TEST(ScriptRunTest, AFirstGameRepeatsByteForByte) {
 }
 
 // Home, play, and the pause screen from the game menu.
-const char* kToPause = R"(wait 4
+const char* kToPause = R"(set-pref TutorialState 10
+wait 4
 tap @PlayButton
 wait 2
 tap @btnDropMenu
@@ -110,7 +112,8 @@ std::vector<std::string> reportedEvents(const GameRun& r, const std::string& fil
 
 TEST(ScriptRunTest, TheSessionsEventsReachTheAnalyticsReportInOrderOnce) {
   TempDir work;
-  GameRun r = play(work, R"(wait 4
+  GameRun r = play(work, R"(set-pref TutorialState 10
+wait 4
 tap @PlayButton
 wait 2
 tap "TAP TO CONTINUE"
@@ -144,6 +147,69 @@ wait 2
   for (const char* e : {"Start_Theme_701", "Game_Reset"}) {
     EXPECT_EQ(std::count(attribution.begin(), attribution.end(), e), 1) << e;
   }
+}
+
+// The first game's tutorial: each step done by a drag into the lane the hand points at, a drag
+// into another lane refused, then on into the easy phase.
+const char* kTutorial = R"(# the tutorial of a first game on an empty data folder
+wait 4
+tap "Play"
+wait 3
+expect "Tap to shoot!"
+shot step0.png
+drag 347 1000 347 1580 0.3   # lane 1
+wait 2.5
+expect "Awesome!"
+expect "Merge Same Number"
+drag 347 1000 154 1000 0.3   # lane 0: refused
+wait 1
+expect "Awesome!"
+dump refused.json
+drag 347 1000 347 1580 0.3   # lane 1: the two blocks merge
+wait 2.5
+expect "Create a Combo!"
+expect "You will get a Bonus Block"
+shot step2.png
+dump step2.json
+drag 540 303 154 1390 0.4    # the block in play into lane 0: refused
+wait 1
+expect "Create a Combo!"
+dump refused2.json
+drag 540 303 540 1390 0.4    # into lane 2, between the two 4s
+wait 1.5
+expect "Spectacular!"
+expect "Let's Play"
+wait 4
+expect-not "Spectacular!"
+expect-not "SKIP"
+dump easy.json
+drag 154 1000 154 1390 0.3
+wait 2
+dump played.json
+)";
+
+TEST(ScriptRunTest, AFirstGameRunsTheTutorialIntoTheEasyPhase) {
+  TempDir work;
+  GameRun r = play(work, kTutorial);
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto board = [&](const char* file) { return nlohmann::json::parse(readFile(work.path() / file))["board"]; };
+  using nlohmann::json;
+  // Refused drags leave the board and the step as they were.
+  EXPECT_EQ(board("refused.json")["rows"][0], json::array({0, 1, 0, 0, 0}));
+  auto step2 = board("step2.json");
+  EXPECT_EQ(step2["rows"][0], json::array({0, 2, 0, 2, 0}));
+  EXPECT_EQ(step2["current"], 2);
+  EXPECT_EQ(step2["next"], 2);
+  EXPECT_EQ(board("refused2.json")["rows"][0], step2["rows"][0]);
+  // The easy phase starts from its pre-loaded blocks and plays on.
+  auto easy = board("easy.json");
+  EXPECT_EQ(easy["rows"][0], json::array({1, 0, 1, 0, 1}));
+  EXPECT_EQ(easy["current"], 1);
+  EXPECT_EQ(board("played.json")["rows"][0], json::array({2, 0, 1, 0, 1}));
+  auto prefs = json::parse(readFile(r.data / "preferences.json"));
+  EXPECT_EQ(prefs.value("TutorialState", -1), 10);
+  EXPECT_EQ(prefs.value("StartupMerges", std::string()), "InProgress");
+  for (const char* shot : {"step0.png", "step2.png"}) EXPECT_EQ(readFile(work.path() / shot).substr(1, 3), "PNG");
 }
 
 TEST(ScriptRunTest, AFailedCommandExitsWithThreeAndWhatIsShown) {
@@ -276,7 +342,7 @@ TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
 
 // A few moves, then one power-up from its HUD button; the dump before and after it.
 std::string powerUpScript(const std::string& atHome, const std::string& use) {
-  return "wait 4\n" + atHome + R"(tap "Play"
+  return "set-pref TutorialState 10\nwait 4\n" + atHome + R"(tap "Play"
 wait 2
 tap "TAP TO CONTINUE"
 wait 1
@@ -341,7 +407,8 @@ TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnc
 // The pause screen's THEMES opens the theme list over the game; a pick closes both and stays in the game.
 TEST(ScriptRunTest, ThePauseScreenOpensTheThemeListInTheGame) {
   TempDir work;
-  GameRun r = play(work, R"(wait 4
+  GameRun r = play(work, R"(set-pref TutorialState 10
+wait 4
 tap @PlayButton
 wait 2
 tap @btnDropMenu

@@ -36,7 +36,7 @@ const nlohmann::json* nodeNamed(const nlohmann::json& dump, const std::string& n
 TEST(WindowShapeTest, ATapAtALaneCentrePlacesTheBlockThereAtEveryShape) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    std::string script = "wait 4\ntap @PlayButton\nwait 2\ntap \"TAP TO CONTINUE\"\nwait 1\ndump start.json\n";
+    std::string script = "set-pref TutorialState 10\nwait 4\ntap @PlayButton\nwait 2\ntap \"TAP TO CONTINUE\"\nwait 1\ndump start.json\n";
     const float laneY = s.canvasH / 2 - BoardLayout::boardRootPosition.y;
     for (int lane : {0, 4, 2}) {
       const float x = s.canvasW / 2 + BoardLayout::laneX(lane) * s.boardScale;

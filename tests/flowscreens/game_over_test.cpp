@@ -2,6 +2,7 @@
 // game from play or the back key; and the tap-to-continue panel.
 #include "flow_fixture.h"
 #include "platform/easing.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
@@ -158,6 +159,7 @@ TEST_F(TallDisplayTest, DialogsShrinkOnATallDisplay) {
   harness.reset();
   harness = std::make_unique<Harness>(540, 1170);
   attachTweens();
+  Prefs::setInt("TutorialState", 10);  // a new harness starts with empty preferences
   GameFlow::setHooks(&flow);
   Globals::userProfile = std::make_shared<UserProfile>();
   Globals::userProfile->maxScore = AbbreviationUtility::ScoreBigIntToString(5000);

@@ -76,6 +76,7 @@ class RewardTest : public ::testing::Test {
   void SetUp() override {
     harness = std::make_unique<Harness>();
     TweenManager::attachToMainLoop();
+    Prefs::setInt("TutorialState", 10);  // the game scene's menu, past the first game's tutorial
     Globals::resetAll();
     UIGlobals::reset();
     DatabaseManager::resetInstance();

@@ -17,6 +17,7 @@
 #include "core/globals.h"
 #include "core/ui_globals.h"
 #include "core/utils/abbreviation_utility.h"
+#include "platform/prefs.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "session/game_hud_scene.h"
@@ -118,6 +119,8 @@ class SessionTest : public ::testing::Test {
     AppManager::resetInstance();
     Globals::userProfile = std::make_shared<UserProfile>();
     Globals::userProfile->userId = "player-1";
+    // The first game's tutorial is done unless a test is about it.
+    Prefs::setInt("TutorialState", 10);
     log::setSink([this](log::Level level, std::string_view m) {
       if (level >= log::Level::Warning) logged.emplace_back(m);
     });
