@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "platform/services/services.h"
 #include "services/ad_screens.h"
+#include "services/engagement_kits.h"
 
 namespace tf {
 
@@ -49,6 +50,7 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
   Services::startForGame();
   registerGameScenes();
   installAdRules();
+  installPushAndAttribution();
   if (beforeRun) beforeRun();
   int code = App::run("Splash");
   if (script) code = script->finish(code);

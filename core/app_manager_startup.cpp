@@ -128,10 +128,8 @@ void AppLifecycle::appStartUp(StatusCallBackDelegate callback) {
       adsStarted_ = true;
       runHook(hooks.initAds, "The ad manager");
     }
-    if (!attributionStarted_) {
-      attributionStarted_ = true;
-      runHook(hooks.initAttribution, "The attribution start");
-    }
+    // Every run: after a social logout the attribution goes to the new profile.
+    runHook(hooks.initAttribution, "The attribution start");
     step = "getIPLocation";
     if (Globals::userProfile && Globals::userProfile->country == "UnKnown" && internetUp()) {
       getIPLocation();

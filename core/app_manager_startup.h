@@ -59,7 +59,6 @@ class AppLifecycle {
   bool firstUseDone_ = false;
   bool pushStarted_ = false;
   bool adsStarted_ = false;
-  bool attributionStarted_ = false;
   bool sessionStarted_ = false;
 };
 

@@ -7,7 +7,8 @@ namespace tf {
 std::string Constants::setting(std::string_view key) { return Settings::text(key); }
 
 std::string Constants::attributionDevKey() {
-  return Settings::secret(Settings::Secret::AttributionDevKey).value_or("");
+  if (auto key = Settings::secret(Settings::Secret::AttributionDevKey)) return *key;
+  return Settings::text("attributionDevKey");
 }
 
 void Constants::reset() { DatabaseVersion = 21; }

@@ -43,7 +43,7 @@ struct Constants {
   static std::string termsUrl() { return setting("termsUrl"); }
   static std::string socialPageUrl() { return setting("facebookPageUrl"); }
   static std::string sharePageUrl() { return setting("sharePageUrl"); }
-  // A secret from the environment, never logged.
+  // A secret: the environment's, else the user settings file's; never logged.
   static std::string attributionDevKey();
 
   // Initial values again (part of Globals::resetAll).

@@ -5,14 +5,15 @@
 
 #include "board/leafs_animation_controller.h"
 #include "core/app_manager.h"
+#include "core/constants.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
+#include "core/native_share_older.h"
 #include "core/sound/sound_controller.h"
 #include "core/texts.h"
 #include "core/ui_globals.h"
 #include "core/utils/abbreviation_utility.h"
 #include "core/utils/date_time.h"
-#include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -20,7 +21,6 @@
 #include "platform/node.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
-#include "platform/services/services.h"
 #include "platform/screen.h"
 #include "platform/tween.h"
 #include "platform/time.h"
@@ -419,7 +419,7 @@ void GameUIManager::onBtnShareClick() {
   bottomStripBtnClickConfig();
   hud.holdShareButton();
   std::error_code ec;
-  if (share2DTexture.valid() || std::filesystem::exists(Files::dataDir() / "shareImage.jpg", ec)) {
+  if (share2DTexture.valid() || std::filesystem::exists(NativeShareOlder::sharedPicturePath(), ec)) {
     shareGamePicture();
     return;
   }
@@ -435,16 +435,9 @@ void GameUIManager::onBtnShareClick() {
 }
 
 void GameUIManager::shareGamePicture() {
-  const std::filesystem::path file = Files::dataDir() / "shareImage.jpg";
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    auto jpeg = share2DTexture.valid() ? ImageCodec::encodeJpeg(share2DTexture) : std::nullopt;
-    if (!jpeg || !Files::writeFileAtomic(file, *jpeg)) {
-      log::error("Share: the share picture could not be written");
-      return;
-    }
-  }
-  Services::share().share(ShareRequest{"", Texts::shareTextGame, file});
+  if (!NativeShareOlder::ensureSharedPicture(share2DTexture)) return;
+  NativeShareOlder().imageShare(Texts::shareTextGame, NativeShareOlder::sharedPicturePath().string(),
+                                Constants::setting("makerPageUrl"), "");
 }
 
 void GameUIManager::onStartScreenTap() {

@@ -105,7 +105,10 @@ std::vector<std::string> reportedEvents(const GameRun& r, const std::string& fil
   std::vector<std::string> names;
   std::istringstream lines(readFile(r.data / "reports" / file));
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) names.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
+    if (line.empty()) continue;
+    // The attribution report also holds the kit's own calls (init, start), which are no events.
+    const auto record = nlohmann::json::parse(line);
+    if (record.contains("event")) names.push_back(record["event"].get<std::string>());
   }
   return names;
 }

@@ -1,6 +1,7 @@
-// After a headless session of the real game against a loopback game server, no log or
-// JSON-lines file under the data folder holds a secret. Secrets are collected from where the
-// session had them: the keys it was given, and every token field the server received.
+// After a headless session of the real game against a loopback game server, with a push
+// registration and a delivered notification, no log or JSON-lines file under the data folder
+// holds a secret. Secrets are collected from where the session had them: the keys it was
+// given, the push token and every token field the server received.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +75,10 @@ TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithAServerRoundTrip) {
   fs::create_directories(data.path() / "social");
   std::ofstream(data.path() / "social" / "account.json")
       << R"({"id": "1234567890123456", "name": "Ann Lee", "loggedIn": true})";
+  // A push notification waits in the inbox; the session registers for pushes and routes it.
+  fs::create_directories(data.path() / "push" / "inbox");
+  std::ofstream(data.path() / "push" / "inbox" / "1.json")
+      << R"({"id": "1", "title": "t", "text": "m", "data": {"server_message": "{\"targetScene\": \"Home\"}"}})";
 
   std::vector<Secret> secrets = {{"ad app key", "ad-key-5f1c9e77a2"}, {"attribution key", "attr-key-9b3d04e6c1"}};
   std::optional<AccessToken> accessToken;
@@ -102,9 +107,9 @@ TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithAServerRoundTrip) {
       if (v.size() >= 8 && v != "null" && sent.insert(v).second) secrets.push_back({field, v});
     }
   }
-  if (fs::exists(data.path() / "push" / "token")) {
-    secrets.push_back({"push token", readAll(data.path() / "push" / "token")});
-  }
+  EXPECT_TRUE(fs::exists(data.path() / "push" / "delivered" / "1.json")) << "the push was delivered";
+  ASSERT_TRUE(fs::exists(data.path() / "push" / "token")) << "the session registered for pushes";
+  secrets.push_back({"push token", readAll(data.path() / "push" / "token")});
 
   const auto files = logFiles(data.path());
   EXPECT_FALSE(files.empty()) << "the session wrote reports to audit";

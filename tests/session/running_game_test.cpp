@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "board/rules/game_core_rules.h"
+#include "core/constants.h"
 #include "core/texts.h"
 #include "platform/image_codec.h"
 #include "platform/services/services.h"
@@ -193,7 +194,8 @@ TEST_F(RunningGameTest, ShareFromTheMenuPicturesTheGameScreen) {
   harness->tap("btnShare");
   harness->stepSeconds(0.5);
   ASSERT_EQ(share->shared.size(), 1u);
-  EXPECT_EQ(share->shared[0].text, Texts::shareTextGame);
+  EXPECT_EQ(share->shared[0].title, "Tallyfold");
+  EXPECT_EQ(share->shared[0].text, Texts::shareTextGame + "\n" + Constants::sharePageUrl());
   const auto file = harness->dataDir().path() / "shareImage.jpg";
   EXPECT_EQ(share->shared[0].file, file);
   std::ifstream in(file, std::ios::binary);

@@ -104,7 +104,8 @@ TEST_F(Startup, FirstRunMakesAGuestAndLaterRunsKeepItsSessionAndInstallFacts) {
   const auto sessionStart = Globals::userSession.sDt;
   EXPECT_EQ(sessionStart, Clock::wallNow());
 
-  // A second run (after a social login): no new session, install facts kept, services once.
+  // A second run (after a social login): no new session, install facts kept, push and ads
+  // once, the attribution again.
   Clock::advance(120);
   startUp();
   EXPECT_EQ(statuses, std::vector<int>{100});
@@ -115,7 +116,7 @@ TEST_F(Startup, FirstRunMakesAGuestAndLaterRunsKeepItsSessionAndInstallFacts) {
   EXPECT_EQ(again->installVersion, p->installVersion);
   EXPECT_EQ(pushStarts, 1);
   EXPECT_EQ(adStarts, 1);
-  EXPECT_EQ(attributionStarts, 1);
+  EXPECT_EQ(attributionStarts, 2);
   EXPECT_TRUE(server.requests().empty()) << "offline: nothing is sent";
 }
 
