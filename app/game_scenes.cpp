@@ -31,11 +31,11 @@
 namespace tf {
 namespace {
 
-// The screens of the ads, rewards and shop that the game and home scenes can open.
+// The screens of the ads, rewards and the shop that the game and home scenes can open.
 std::vector<ScreenTemplate> serviceScreens() {
   std::vector<ScreenTemplate> rows = adScreenTemplates();
   for (ScreenTemplate& row : rewardScreenTemplates()) rows.push_back(std::move(row));
-  for (ScreenTemplate& row : shopScreenTemplates()) rows.push_back(std::move(row));
+  rows.push_back(shopScreenTemplate());
   return rows;
 }
 

@@ -250,7 +250,7 @@ ScreenPrefab AdsPopup::prefab() {
     p->spinnerImageRect = view.node("spinnerImageRect");
     p->titleText = view.text("titleText");
     p->msgText = view.text("msgText");
-    p->btnText = view.text("shareBtn/Text");
+    p->btnText = view.text("dialogPanel/shareBtn/Text");
     p->rewardQtyText = view.text("rewardQtyText");
     p->claimBtn = view.button("claimBtn");
     p->noThanksBtn = view.button("noThanksBtn");

@@ -5,9 +5,11 @@
 
 namespace tf {
 
+ScreenTemplate shopScreenTemplate() { return ScreenTemplate(ScreenType::ShopManager, ShopManager::prefab()); }
+
 std::vector<ScreenTemplate> shopScreenTemplates() {
   return {
-      ScreenTemplate(ScreenType::ShopManager, ShopManager::prefab()),
+      shopScreenTemplate(),
       ScreenTemplate(ScreenType::AdsPopup, AdsPopup::prefab()).small(),
   };
 }

@@ -8,5 +8,7 @@ namespace tf {
 
 // ShopManager and AdsPopup.
 std::vector<ScreenTemplate> shopScreenTemplates();
+// ShopManager alone.
+ScreenTemplate shopScreenTemplate();
 
 }  // namespace tf

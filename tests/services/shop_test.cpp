@@ -208,7 +208,9 @@ TEST_F(Shop, TheShareRewardIsClaimedOnceAfterTheDelayOrAtOnceOnReturn) {
     EXPECT_FALSE(harness->active("iconImage"));
     EXPECT_EQ(harness->text("rewardQtyText"), "+75");
     EXPECT_EQ(harness->text("msgText"), "");
-    if (c.howToClaim == 0) EXPECT_TRUE(harness->savePng(shotPath("ads_popup_share")));
+    if (c.howToClaim == 0) {
+      EXPECT_TRUE(harness->savePng(shotPath("ads_popup_share")));
+    }
     const size_t sharesBefore = share->shared.size();
     shareNow();
     ASSERT_EQ(share->shared.size(), sharesBefore + 1);
