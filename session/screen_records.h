@@ -88,13 +88,4 @@ struct PauseScreenData {
   int time = 0;
 };
 
-enum class FBAction : int { Login = 0, Logout = 1, LoginDialog = 2, LoginDialogLD = 3 };
-
-struct FBScreenData {
-  std::string title;
-  std::string message;
-  FBAction fbAction = FBAction::Login;
-  std::function<void(bool)> onPop;
-};
-
 }  // namespace tf
