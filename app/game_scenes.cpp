@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "services/ad_screens.h"
 #include "services/reward_screens.h"
+#include "services/shop_screens.h"
 #include "session/game_hud_scene.h"
 #include "ui/gdpr_screen.h"
 #include "ui/help_screens.h"
@@ -30,10 +31,11 @@
 namespace tf {
 namespace {
 
-// The screens of the ads and rewards that the game and home scenes can open.
+// The screens of the ads, rewards and the shop that the game and home scenes can open.
 std::vector<ScreenTemplate> serviceScreens() {
   std::vector<ScreenTemplate> rows = adScreenTemplates();
   for (ScreenTemplate& row : rewardScreenTemplates()) rows.push_back(std::move(row));
+  rows.push_back(shopScreenTemplate());
   return rows;
 }
 
