@@ -35,7 +35,7 @@ nlohmann::json readJson(const std::filesystem::path& p) {
 // A first run makes the player; then the player's saved game and diamonds are replaced.
 void preparePlayer(const TempDir& work, const std::filesystem::path& data, const std::string& savedGame) {
   std::string err;
-  ASSERT_EQ(playIn(work, data, "wait 4\ntap \"Play\"\nwait 2\n", err), 0) << err;
+  ASSERT_EQ(playIn(work, data, "set-pref TutorialState 10\nwait 4\ntap \"Play\"\nwait 2\n", err), 0) << err;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((data / "db.sqlite").string().c_str(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
