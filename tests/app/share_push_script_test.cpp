@@ -27,6 +27,7 @@ json readJson(const fs::path& p) {
 }
 
 const char* kShare = R"(# share from the game menu
+set-pref TutorialState 10
 wait 4
 tap @PlayButton
 wait 2

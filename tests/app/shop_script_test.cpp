@@ -27,6 +27,7 @@ json dumpOf(const GameRun& run, const TempDir& work, const char* file) {
 }
 
 const char* kShopVideo = R"(# the shop's free video, watched to its reward
+set-pref TutorialState 10
 wait 4
 tap @PlayButton
 wait 2

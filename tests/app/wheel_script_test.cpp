@@ -31,6 +31,9 @@ dump home.json
 )";
 
 const char* kAgain = R"(wait 5
+# the day's reward is offered at start now that a video is ready
+key back
+wait 1
 tap @WheelButton
 wait 1
 expect "Come back after"
