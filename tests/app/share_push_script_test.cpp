@@ -104,10 +104,12 @@ TEST(SharePushScriptTest, APushDroppedIntoTheInboxDuringARunReachesTheRouting) {
   GameRun run;
   std::thread game([&] { run = playIn(work, data, kPush, "--real-time --seed 7"); });
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (!fs::exists(work.path() / "home.json") && std::chrono::steady_clock::now() < end) {
+  // The dump may still be being written when it first appears: wait until it reads whole.
+  json home = json::value_t::discarded;
+  while (home.is_discarded() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (fs::exists(work.path() / "home.json")) home = readJson(work.path() / "home.json");
   }
-  const json home = readJson(work.path() / "home.json");
   // Written aside and renamed in, so the game never reads half a file.
   const fs::path inbox = data / "push" / "inbox";
   fs::create_directories(inbox);
