@@ -9,22 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "game_run.h"
 #include "support/temp_dir.h"
 
 namespace tf::test {
 namespace {
 
-// Plays a script headless in the folder `work` on the data folder `data` (kept between runs).
-int playIn(const TempDir& work, const std::filesystem::path& data, const std::string& script, std::string& err) {
-  std::ofstream(work.path() / "run.script") << script;
-  std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" + data.string() +
-                    "' --script run.script --seed 7 --now \"2025-03-14 12:00:00\" 2> stderr.txt > /dev/null";
-  int status = std::system(cmd.c_str());
-  std::ifstream in(work.path() / "stderr.txt");
-  std::stringstream s;
-  s << in.rdbuf();
-  err = s.str();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Plays a script with the seed and time of these runs; the exit code, with stderr in err.
+int runIn(const TempDir& work, const std::filesystem::path& data, const std::string& script, std::string& err) {
+  GameRun r = playIn(work, data, script, "--seed 7 --now \"2025-03-14 12:00:00\"");
+  err = r.err;
+  return r.code;
 }
 
 nlohmann::json readJson(const std::filesystem::path& p) {
@@ -35,7 +30,7 @@ nlohmann::json readJson(const std::filesystem::path& p) {
 // A first run makes the player; then the player's saved game and diamonds are replaced.
 void preparePlayer(const TempDir& work, const std::filesystem::path& data, const std::string& savedGame) {
   std::string err;
-  ASSERT_EQ(playIn(work, data, "set-pref TutorialState 10\nwait 4\ntap \"Play\"\nwait 2\n", err), 0) << err;
+  ASSERT_EQ(runIn(work, data, "set-pref TutorialState 10\nwait 4\ntap \"Play\"\nwait 2\n", err), 0) << err;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((data / "db.sqlite").string().c_str(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
@@ -79,7 +74,7 @@ TEST(ProgressScriptTest, AFirstMilestoneShowsItsRewardAndPaysThePlainRewardOnce)
                 R"({"blocksList":[8,0,0,0,1,7,0,0,0,0,6,0,0,0,0,5,0,0,0,0,4,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
                 R"("newBlockExp":4,"secondBlockExp":2,"winMin":1,"winMax":6,"maxBlockExp":8,"time":10})");
   std::string err;
-  ASSERT_EQ(playIn(work, data, kDropIntoLaneZero + R"(dump milestone.json
+  ASSERT_EQ(runIn(work, data, kDropIntoLaneZero + R"(dump milestone.json
 shot milestone.png
 expect "NEW BLOCK UNLOCKED"
 tap "No Thanks"
@@ -112,7 +107,7 @@ TEST(ProgressScriptTest, AMovedWindowShowsItsDialogAfterTheMilestoneAndItsCloseC
                 R"({"blocksList":[9,0,1,0,1,8,0,0,0,0,7,0,0,0,0,6,0,0,0,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
                 R"("newBlockExp":5,"secondBlockExp":2,"winMin":1,"winMax":6,"maxBlockExp":9,"time":10})");
   std::string err;
-  ASSERT_EQ(playIn(work, data, kDropIntoLaneZero + R"(tap "No Thanks"
+  ASSERT_EQ(runIn(work, data, kDropIntoLaneZero + R"(tap "No Thanks"
 wait 4
 dump window.json
 shot window.png
