@@ -24,7 +24,7 @@
 #include "ui/screens_manager.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 #include "ui/theme_selector.h"
 #include "ui/ui_platform.h"
 

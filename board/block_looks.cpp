@@ -7,7 +7,7 @@
 #include "core/sound/sound_controller.h"
 #include "core/utils/abbreviation_utility.h"
 #include "platform/static_reset.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf {
 

@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "core/ui_globals.h"
 #include "platform/main_loop.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/screen.h"

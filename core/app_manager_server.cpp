@@ -179,7 +179,7 @@ void GameServerClient::applyReply(ZELKHttpRequest& req, const ZELKResponse& repl
     case Constants::SaveUserProfile: {
       auto profile = records::fromJson<UserProfile>(objectItem(payload));
       req.resObj = std::make_shared<UserProfile>(profile);
-      database().UpdateUserProfile(profile);
+      Globals::userProfile = database().GetUserProfile();
       break;
     }
     case Constants::GetUserProfileByFBId:
@@ -211,7 +211,7 @@ void GameServerClient::applyReply(ZELKHttpRequest& req, const ZELKResponse& repl
       req.resObj = reply;
       database().cleanUpDB();
       // The bulk statements changed the configuration rows under the cache.
-      Globals::fc.clear();
+      database().clearFeaturesCache();
       Prefs::setString("isDataRemoved", "yes");
       Prefs::save();
       break;

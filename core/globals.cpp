@@ -6,6 +6,7 @@
 #include "core/data/database_manager.h"
 #include "core/event_bus_manager.h"
 #include "core/scheduler_manager.h"
+#include "core/utils/utillites.h"
 #include "core/ui_globals.h"
 
 namespace tf {
@@ -50,7 +51,6 @@ std::optional<std::string> Globals::targetPanel;
 Globals::Date Globals::ServerDateTime;
 UserSession Globals::userSession;
 std::string Globals::os;
-std::vector<std::shared_ptr<FeaturesConfig>> Globals::fc;
 int Globals::bnr;
 int Globals::ints;
 int Globals::rv;
@@ -101,6 +101,15 @@ void resetGlobalFields() {
   auto version = G::rebuildVersion(TF_VERSION);
   G::AppVersion = version.text;
   G::AppVersionNumeric = version.numeric;
+  // The gateway and the settings helper below keep what they read in this holder.
+  DatabaseManager::setSharedState(
+      {version.text, version.numeric,
+       [] { return DatabaseManager::AdCounters{G::bnr, G::ints, G::rv}; },
+       [](std::shared_ptr<UserProfile> stored) {
+         G::bnr = G::ints = G::rv = 0;
+         G::userProfile = std::move(stored);
+       }});
+  Utillites::bindSettings(&G::gameSettings);
   G::firstTimeSession = true;
   G::userProfile.reset();
   G::IsForceUpdateRequired = -100;
@@ -122,7 +131,6 @@ void resetGlobalFields() {
   G::ServerDateTime = now - day;
   G::userSession = UserSession{};
   G::os = "android";
-  G::fc.clear();
   G::bnr = G::ints = G::rv = 0;
   G::blockInterstitialAds = false;
   G::minMergeCount = 0;

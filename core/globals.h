@@ -16,7 +16,6 @@ namespace tf {
 
 struct UserProfile;
 struct AppVersions;
-struct FeaturesConfig;
 
 struct Globals {
   using Date = Clock::WallTime;
@@ -44,7 +43,6 @@ struct Globals {
   static Date ServerDateTime;
   static UserSession userSession;
   static std::string os;
-  static std::vector<std::shared_ptr<FeaturesConfig>> fc;
   static int bnr;
   static int ints;
   static int rv;

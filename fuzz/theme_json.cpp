@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "ui/theme/theme.h"
+#include "core/theme/theme.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (tf::fuzz::quietLogs(), true);

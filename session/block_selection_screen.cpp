@@ -23,7 +23,7 @@
 #include "session/game_ui_manager.h"
 #include "session/screen_records.h"
 #include "ui/info_dialog.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
 namespace tf {

@@ -13,7 +13,7 @@
 #include "session/session_services.h"
 #include "ui/help_screens.h"
 #include "ui/theme_selector.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
 namespace tf {

@@ -29,7 +29,7 @@
 #include "ui/layout/layout.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 
 namespace tf {
 

@@ -32,7 +32,7 @@
 #include "session/screen_records.h"
 #include "ui/info_dialog.h"
 #include "ui/screens_manager.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf {
 

@@ -14,7 +14,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "session/free_noti_animation.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf {
 

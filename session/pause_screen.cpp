@@ -22,7 +22,7 @@
 #include "session/game_flow_screens.h"
 #include "session/screen_records.h"
 #include "ui/choice_dialog_small_two_btns.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
 namespace tf {

@@ -20,7 +20,7 @@
 #include "platform/ui_text.h"
 #include "session/game_ui_manager.h"
 #include "ui/layout/layout.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 
 namespace tf {
 

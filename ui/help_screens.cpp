@@ -9,7 +9,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "ui/screen_records.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
 namespace tf {

@@ -20,7 +20,7 @@
 #include "ui/info_dialog.h"
 #include "ui/screen_records.h"
 #include "ui/screens_manager.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
 namespace tf {

@@ -22,7 +22,7 @@
 #include "ui/choice_dialog_small_two_btns.h"
 #include "ui/info_dialog.h"
 #include "ui/loader.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 #include "ui/widgets/ex_button.h"

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "core/constants.h"
-#include "core/globals.h"
 #include "core/utils/date_time.h"
 #include "core/utils/utillites.h"
 #include "platform/device.h"
@@ -17,6 +16,11 @@ namespace tf {
 namespace {
 
 std::unique_ptr<DatabaseManager> g_instance;
+
+DatabaseManager::SharedState& sharedState() {
+  static DatabaseManager::SharedState state;
+  return state;
+}
 
 std::string q(const char* name) { return sql::quoteIdent(name); }
 
@@ -94,14 +98,13 @@ DatabaseManager* DatabaseManager::instance() {
   return g_instance.get();
 }
 
-void DatabaseManager::resetInstance() {
-  g_instance.reset();
-  Globals::fc.clear();  // the cache belongs to the closed connection
-}
+void DatabaseManager::resetInstance() { g_instance.reset(); }
+
+void DatabaseManager::setSharedState(SharedState state) { sharedState() = std::move(state); }
 
 bool DatabaseManager::open() {
   auto playerPath = Files::dataPath(Constants::DatabaseName);
-  auto pristinePath = Files::dataPath(Globals::AppVersion + ".sqlite");
+  auto pristinePath = Files::dataPath(sharedState().appVersion + ".sqlite");
   if (!playerPath || !pristinePath) {
     return false;
   }
@@ -196,7 +199,7 @@ void DatabaseManager::UpgradeDB() {
       tx.rollback();
       log::error("Database upgrade failed, it stays at version " + std::to_string(existing) + ": " + failure->message);
     }
-    Globals::fc.clear();
+    features_.clear();
   }
   pristine_.reset();
 }
@@ -321,9 +324,10 @@ std::shared_ptr<UserProfile> DatabaseManager::GetUserProfile() {
 
 bool DatabaseManager::writeProfile(UserProfile& userProfile, bool replaceAll) {
   UserProfile row = userProfile;
-  row.bnr += Globals::bnr;
-  row.ints += Globals::ints;
-  row.rv += Globals::rv;
+  const AdCounters unsaved = sharedState().unsavedAdCounters ? sharedState().unsavedAdCounters() : AdCounters{};
+  row.bnr += unsaved.bnr;
+  row.ints += unsaved.ints;
+  row.rv += unsaved.rv;
   if (!row.lastDRAvailedDT || row.lastDRAvailedDT->empty()) {
     row.drCount = 0;
     row.lastDRAvailedID = 20010101;
@@ -355,17 +359,16 @@ bool DatabaseManager::writeProfile(UserProfile& userProfile, bool replaceAll) {
     log::error("Saving the profile failed: " + error->message);
     return false;
   }
-  // The counters are cleared only once they are stored.
-  Globals::bnr = Globals::ints = Globals::rv = 0;
   row.fbAccessToken = userProfile.fbAccessToken;
   userProfile = std::move(row);
-  Globals::userProfile = GetUserProfile();
+  // The counters are cleared only once they are stored.
+  if (sharedState().profileSaved) {
+    sharedState().profileSaved(GetUserProfile());
+  }
   return true;
 }
 
 bool DatabaseManager::SaveUserProfile(UserProfile& userProfile) { return writeProfile(userProfile, false); }
-
-void DatabaseManager::UpdateUserProfile(const UserProfile&) { Globals::userProfile = GetUserProfile(); }
 
 bool DatabaseManager::SyncUserDetailAsPerCloudProfile(UserProfile userProfile) {
   log::warning("Sync User details: tables deleted: Setting levels to default");
@@ -375,18 +378,18 @@ bool DatabaseManager::SyncUserDetailAsPerCloudProfile(UserProfile userProfile) {
 void DatabaseManager::loadFeaturesCache() {
   auto rows = records::query<FeaturesConfig>(
       *db_, "SELECT * FROM " + q("FeaturesConfig") + " where ? >= ifnull(" + q("minVersion") + ", 0)",
-      {int64_t{Globals::AppVersionNumeric}});
-  Globals::fc.clear();
+      {int64_t{sharedState().appVersionNumeric}});
+  features_.clear();
   for (auto& row : rows) {
-    Globals::fc.push_back(std::make_shared<FeaturesConfig>(std::move(row)));
+    features_.push_back(std::make_shared<FeaturesConfig>(std::move(row)));
   }
 }
 
 std::shared_ptr<FeaturesConfig> DatabaseManager::GetFeaturesConfig(int type) {
-  if (Globals::fc.empty()) {
+  if (features_.empty()) {
     loadFeaturesCache();
   }
-  for (const auto& row : Globals::fc) {
+  for (const auto& row : features_) {
     if (row->type == type) {
       return row;
     }

@@ -3,6 +3,7 @@
 // copied from the shipped asset on first use, and a pristine copy per application version
 // that the upgrade check takes new milestone and configuration rows from. Every query binds
 // its values; nothing from outside is ever pasted into SQL text.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,23 +20,40 @@ class DatabaseManager {
   // The gateway, opened on the first read; null (logged) when no usable database can be had,
   // in which case the next read tries again.
   static DatabaseManager* instance();
-  // Closes the connections, forgets the gateway and its configuration cache (part of
+  // Closes the connections and forgets the gateway with its configuration cache (part of
   // Globals::resetAll).
   static void resetInstance();
+
+  // What the gateway shares with the game state above it, installed by that state when the
+  // program starts: the application version (it names the pristine copy, and configuration rows
+  // of a later minVersion are left out), the ad counters not yet stored (a saved profile adds
+  // them), and where a saved profile goes (the counters are then stored: clear them).
+  struct AdCounters {
+    int bnr = 0;
+    int ints = 0;
+    int rv = 0;
+  };
+  struct SharedState {
+    std::string appVersion;
+    int appVersionNumeric = 0;
+    std::function<AdCounters()> unsavedAdCounters;
+    std::function<void(std::shared_ptr<UserProfile> stored)> profileSaved;
+  };
+  static void setSharedState(SharedState state);
 
   // The upgrade check: brings an older player's database to Constants::DatabaseVersion.
   void UpgradeDB();
 
   std::shared_ptr<UserProfile> GetUserProfile();
-  // Adds the ad counters, stores the profile and replaces Globals::userProfile by a fresh read.
+  // Adds the ad counters, stores the profile and hands a fresh read of it to profileSaved.
   bool SaveUserProfile(UserProfile& userProfile);
-  // Stores nothing: Globals::userProfile becomes a fresh copy of the stored row.
-  void UpdateUserProfile(const UserProfile& userProfile);
   // Replaces the stored profile by the given one (a profile from the server).
   bool SyncUserDetailAsPerCloudProfile(UserProfile userProfile);
 
   // The cached configuration row of a type (the cached object itself), or null.
   std::shared_ptr<FeaturesConfig> GetFeaturesConfig(int type);
+  // The next look-up reads the rows again (after statements that went round the cache).
+  void clearFeaturesCache() { features_.clear(); }
   bool SaveFeaturesConfig(const FeaturesConfig& obj);
   std::optional<FeaturesConfig> GetFeaturesConfigMaxTs();
 
@@ -75,6 +93,8 @@ class DatabaseManager {
 
   std::unique_ptr<sql::Database> db_;
   std::unique_ptr<sql::Database> pristine_;
+  // The configuration rows of this version, read at the first look-up.
+  std::vector<std::shared_ptr<FeaturesConfig>> features_;
 };
 
 }  // namespace tf

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <string>
 
-#include "core/globals.h"
 #include "platform/log.h"
 #include "platform/net/reachability.h"
 #include "platform/prefs.h"
@@ -17,6 +16,16 @@ namespace {
 std::function<void()>& themeLoader() {
   static std::function<void()> loader;
   return loader;
+}
+
+GameSettings*& boundSettings() {
+  static GameSettings* bound = nullptr;
+  return bound;
+}
+
+GameSettings& settings() {
+  static GameSettings unbound;
+  return boundSettings() ? *boundSettings() : unbound;
 }
 
 // A flag key read as (value == 1); a missing key gets the default, written back.
@@ -32,8 +41,10 @@ bool readFlag(const std::string& key, bool def) {
 
 void Utillites::setThemeLoader(std::function<void()> loader) { themeLoader() = std::move(loader); }
 
+void Utillites::bindSettings(GameSettings* settings) { boundSettings() = settings; }
+
 void Utillites::loadSettings() {
-  GameSettings& s = Globals::gameSettings;
+  GameSettings& s = settings();
   s.music = readFlag("music", false);
   s.sounds = readFlag("sounds", true);
   s.vibrate = readFlag("vibrate", true);
@@ -54,7 +65,7 @@ void Utillites::loadSettings() {
 }
 
 void Utillites::saveSettings() {
-  const GameSettings& s = Globals::gameSettings;
+  const GameSettings& s = settings();
   Prefs::setInt("music", s.music ? 1 : 0);
   Prefs::setInt("sounds", s.sounds ? 1 : 0);
   Prefs::setInt("vibrate", s.vibrate ? 1 : 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/game_settings.h"
 #include "platform/image_codec.h"
 
 namespace tf {
@@ -30,6 +31,9 @@ class Utillites {
   static std::optional<PixelImage> LoadPNG(const std::string& filePath);
 
   static void setThemeLoader(std::function<void()> loader);
+  // The settings record a load fills and a save writes: Globals::gameSettings, bound by the
+  // shared state above this layer when the program starts.
+  static void bindSettings(GameSettings* settings);
 
   static constexpr int firstThemeId = 701;
   static constexpr int lastThemeId = 705;

@@ -12,7 +12,7 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "support/harness.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

@@ -188,7 +188,7 @@ TEST_F(DatabaseTest, ConfigurationCacheFiltersByVersionAndSharesRows) {
   ASSERT_TRUE(db.SaveFeaturesConfig(future));
   ASSERT_TRUE(db.SaveFeaturesConfig(current));
   ASSERT_FALSE(db.database().exec("INSERT INTO FeaturesConfig (type, status) VALUES (7003, 1)"));
-  Globals::fc.clear();
+  db.clearFeaturesCache();
 
   EXPECT_EQ(db.GetFeaturesConfig(7001), nullptr);
   auto row = db.GetFeaturesConfig(7002);

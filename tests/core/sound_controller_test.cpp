@@ -14,7 +14,7 @@
 #include "platform/scene.h"
 #include "platform/services/services.h"
 #include "support/harness.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/net/reachability.h"
 #include "platform/prefs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "flow_fixture.h"
 #include "platform/screen.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "session/pause_screen.h"
 #include "ui/choice_dialog_small_two_btns.h"
 #include "ui/layout/layout.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 #include "platform/ui_image.h"
 

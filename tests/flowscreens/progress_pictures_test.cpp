@@ -5,7 +5,7 @@
 #include "core/scheduler_manager.h"
 #include "flow_fixture.h"
 #include "platform/ui_button.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

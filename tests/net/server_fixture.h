@@ -95,7 +95,7 @@ class ServerTest : public ::testing::Test {
   // Replaces every configuration row by these.
   void setRows(const std::vector<FeaturesConfig>& rows) {
     ASSERT_FALSE(db().database().exec("delete from FeaturesConfig"));
-    Globals::fc.clear();
+    db().clearFeaturesCache();
     for (const auto& r : rows) {
       ASSERT_TRUE(db().SaveFeaturesConfig(r));
     }

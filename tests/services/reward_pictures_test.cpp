@@ -2,7 +2,7 @@
 #include "reward_fixture.h"
 #include "services/daily_gift_screen.h"
 #include "services/fortune_wheel_screen.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

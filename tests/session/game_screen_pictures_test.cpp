@@ -5,7 +5,7 @@
 #include "board/rules/board_layout.h"
 #include "board/rules/game_core_rules.h"
 #include "session_fixture.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

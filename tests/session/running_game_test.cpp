@@ -15,7 +15,7 @@
 #include "services/ad_screens.h"
 #include "session/game_flow_screens.h"
 #include "session_fixture.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 
 namespace tf::test {
 namespace {

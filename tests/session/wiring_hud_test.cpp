@@ -12,7 +12,7 @@
 #include "platform/ui_text.h"
 #include "session_fixture.h"
 #include "ui/info_dialog.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

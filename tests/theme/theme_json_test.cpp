@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/theme/theme.h"
+#include "core/theme/theme.h"
 
 namespace tf {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 #include <gtest/gtest.h>
 

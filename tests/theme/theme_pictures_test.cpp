@@ -18,7 +18,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "support/harness.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

@@ -17,7 +17,7 @@
 #include "ui/input_dialog_small.h"
 #include "ui/loader.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 #include "ui/ui_theme.h"
 
 namespace tf::testing {

@@ -28,7 +28,7 @@
 #include "ui/info_dialog.h"
 #include "ui/screen_records.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 #include "ui/theme_selector.h"
 #include "ui/ui_platform.h"
 

@@ -13,7 +13,7 @@
 #include "ui/gdpr_screen.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::testing {
 namespace {

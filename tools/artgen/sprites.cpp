@@ -6,8 +6,8 @@
 
 #include "icons.h"
 #include "raster.h"
-#include "ui/theme/sprite_type.h"
-#include "ui/theme/theme_art.h"
+#include "core/theme/sprite_type.h"
+#include "core/theme/theme_art.h"
 
 namespace art {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/ui_mask.h"
 #include "platform/ui_scroll_list.h"
 #include "platform/ui_text.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_platform.h"
 #include "ui/ui_theme.h"
 #include "ui/ui_layout_kinds.h"

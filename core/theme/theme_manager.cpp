@@ -1,4 +1,4 @@
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include "platform/scene.h"
 #include "platform/services/services.h"
 #include "platform/static_reset.h"
-#include "ui/theme/theme_art.h"
+#include "core/theme/theme_art.h"
 
 namespace tf {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
-#include "ui/theme/sound_type.h"
-#include "ui/theme/sprite_type.h"
-#include "ui/theme/theme.h"
+#include "core/theme/sound_type.h"
+#include "core/theme/sprite_type.h"
+#include "core/theme/theme.h"
 
 namespace tf {
 

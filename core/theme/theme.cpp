@@ -1,4 +1,4 @@
-#include "ui/theme/theme.h"
+#include "core/theme/theme.h"
 
 #include <algorithm>
 #include <climits>

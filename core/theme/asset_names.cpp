@@ -1,5 +1,5 @@
-#include "ui/theme/sound_type.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sound_type.h"
+#include "core/theme/sprite_type.h"
 
 namespace tf {
 
