@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a Debug build with ASan and UBSan, and runs every test.
+# Installs what is missing, checks the layers' includes, builds a Debug build with ASan and UBSan
+# (warnings are errors there), and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-layers.sh"
 build="${TF_BUILD_DIR:-$root/build/test}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTF_SANITIZE=ON -DTF_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
