@@ -9,6 +9,7 @@
 #include "core/scheduler_manager.h"
 #include "core/sound/sound_controller.h"
 #include "core/splash_script.h"
+#include "core/theme/theme_manager.h"
 #include "platform/app.h"
 #include "platform/guarded.h"
 #include "platform/node.h"
@@ -24,7 +25,6 @@
 #include "ui/screens_manager.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
-#include "core/theme/theme_manager.h"
 #include "ui/theme_selector.h"
 #include "ui/ui_platform.h"
 

@@ -5,9 +5,9 @@
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/abbreviation_utility.h"
 #include "platform/static_reset.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf {
 

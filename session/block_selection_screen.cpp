@@ -8,6 +8,7 @@
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
+#include "core/theme/sprite_type.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
@@ -23,7 +24,6 @@
 #include "session/game_ui_manager.h"
 #include "session/screen_records.h"
 #include "ui/info_dialog.h"
-#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
 namespace tf {

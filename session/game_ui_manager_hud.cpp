@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/data/user_profile.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/abbreviation_utility.h"
 #include "platform/files.h"
 #include "platform/node.h"
@@ -14,7 +15,6 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "session/free_noti_animation.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf {
 

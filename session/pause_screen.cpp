@@ -8,6 +8,7 @@
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
+#include "core/theme/sprite_type.h"
 #include "core/ui_globals.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
@@ -22,7 +23,6 @@
 #include "session/game_flow_screens.h"
 #include "session/screen_records.h"
 #include "ui/choice_dialog_small_two_btns.h"
-#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
 namespace tf {

@@ -9,6 +9,7 @@
 #include "board/rules/game_core_rules.h"
 #include "board/rules/startup_merges_tracker.h"
 #include "core/sound/sound_controller.h"
+#include "core/theme/sprite_type.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/node.h"
@@ -20,7 +21,6 @@
 #include "platform/ui_text.h"
 #include "session/game_ui_manager.h"
 #include "ui/layout/layout.h"
-#include "core/theme/sprite_type.h"
 
 namespace tf {
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "board/block_dummy.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/abbreviation_utility.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "ui/screen_records.h"
-#include "core/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
 namespace tf {

@@ -10,6 +10,7 @@
 #include "core/constants.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/abbreviation_utility.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
@@ -20,7 +21,6 @@
 #include "ui/info_dialog.h"
 #include "ui/screen_records.h"
 #include "ui/screens_manager.h"
-#include "core/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
 namespace tf {

@@ -4,6 +4,7 @@
 
 #include "board/block_dummy.h"
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -12,7 +13,6 @@
 #include "platform/ui_scroll_list.h"
 #include "platform/ui_text.h"
 #include "ui/screen_records.h"
-#include "core/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
 namespace tf {

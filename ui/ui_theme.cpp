@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/theme/theme_manager.h"
 #include "platform/files.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

@@ -7,6 +7,7 @@
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
+#include "core/theme/theme_art.h"
 #include "core/utils/utillites.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -15,7 +16,6 @@
 #include "platform/scene.h"
 #include "platform/services/services.h"
 #include "platform/static_reset.h"
-#include "core/theme/theme_art.h"
 
 namespace tf {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
 #include "core/theme/sound_type.h"
 #include "core/theme/sprite_type.h"
 #include "core/theme/theme.h"
+#include "platform/component.h"
+#include "platform/math.h"
 
 namespace tf {
 

@@ -8,13 +8,13 @@
 
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "platform/audio.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/services/services.h"
 #include "support/harness.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/utillites.h"
 #include "platform/log.h"
 #include "platform/net/reachability.h"
 #include "platform/prefs.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

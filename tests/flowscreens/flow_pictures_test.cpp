@@ -3,9 +3,9 @@
 // probed for a blank screen.
 #include <filesystem>
 
+#include "core/theme/theme_manager.h"
 #include "flow_fixture.h"
 #include "platform/screen.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "core/scheduler_manager.h"
+#include "core/theme/theme_manager.h"
 #include "flow_fixture.h"
 #include "platform/ui_button.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

@@ -1,8 +1,8 @@
 // The reward screens in the shipped themes, saved beside the build for a person to look at.
+#include "core/theme/theme_manager.h"
 #include "reward_fixture.h"
 #include "services/daily_gift_screen.h"
 #include "services/fortune_wheel_screen.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

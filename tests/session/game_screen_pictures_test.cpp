@@ -4,8 +4,8 @@
 
 #include "board/rules/board_layout.h"
 #include "board/rules/game_core_rules.h"
-#include "session_fixture.h"
 #include "core/theme/theme_manager.h"
+#include "session_fixture.h"
 
 namespace tf::test {
 namespace {

@@ -9,13 +9,13 @@
 #include "board/rules/game_core_rules.h"
 #include "core/constants.h"
 #include "core/texts.h"
+#include "core/theme/sprite_type.h"
 #include "platform/image_codec.h"
 #include "platform/services/services.h"
 #include "platform/ui_image.h"
 #include "services/ad_screens.h"
 #include "session/game_flow_screens.h"
 #include "session_fixture.h"
-#include "core/theme/sprite_type.h"
 
 namespace tf::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
+#include "core/theme/theme_manager.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

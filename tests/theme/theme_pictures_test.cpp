@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/abbreviation_utility.h"
 #include "core/utils/utillites.h"
 #include "platform/node.h"
@@ -18,7 +19,6 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "support/harness.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf {
 namespace {

@@ -12,11 +12,11 @@
 #include "board/game_core.h"
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/utillites.h"
 #include "platform/node.h"
 #include "platform/ui_image.h"
 #include "support/harness.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

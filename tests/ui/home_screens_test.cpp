@@ -13,6 +13,7 @@
 #include "core/data/user_profile.h"
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "core/ui_globals.h"
 #include "core/utils/abbreviation_utility.h"
 #include "core/utils/utillites.h"
@@ -28,7 +29,6 @@
 #include "ui/info_dialog.h"
 #include "ui/screen_records.h"
 #include "ui/standard_dialogs.h"
-#include "core/theme/theme_manager.h"
 #include "ui/theme_selector.h"
 #include "ui/ui_platform.h"
 

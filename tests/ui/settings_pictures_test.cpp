@@ -7,13 +7,13 @@
 #include "core/data/user_profile.h"
 #include "core/event_bus_manager.h"
 #include "core/globals.h"
+#include "core/theme/theme_manager.h"
 #include "platform/screen.h"
 #include "platform/ui_scroll_list.h"
 #include "screen_fixture.h"
 #include "ui/gdpr_screen.h"
 #include "ui/settings.h"
 #include "ui/standard_dialogs.h"
-#include "core/theme/theme_manager.h"
 
 namespace tf::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "icons.h"
-#include "raster.h"
 #include "core/theme/sprite_type.h"
 #include "core/theme/theme_art.h"
+#include "icons.h"
+#include "raster.h"
 
 namespace art {
 namespace {
