@@ -6,8 +6,8 @@
 #include "core/data/database_manager.h"
 #include "core/event_bus_manager.h"
 #include "core/scheduler_manager.h"
-#include "core/utils/utillites.h"
 #include "core/ui_globals.h"
+#include "core/utils/utillites.h"
 
 namespace tf {
 namespace {

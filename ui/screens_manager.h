@@ -24,7 +24,7 @@ namespace tf {
 using ScreenPrefab = std::function<Node*(Node* parent)>;
 
 struct ScreenTemplate {
-  ScreenTemplate(ScreenType type, ScreenPrefab obj) : type(type), obj(std::move(obj)) {}
+  ScreenTemplate(ScreenType screenType, ScreenPrefab prefab) : type(screenType), obj(std::move(prefab)) {}
   ScreenType type;
   ScreenPrefab obj;
   bool destroyIt = false;      // destroyed 0.3 s after each pop, made afresh on the next push

@@ -33,7 +33,7 @@ class ScriptedCrashReporter : public CrashReporter {
   struct Report {
     std::string message, context, userId;
   };
-  void setUserId(const std::string& userId) override { this->userId = userId; }
+  void setUserId(const std::string& id) override { userId = id; }
   void recordException(const std::string& message, const std::string& context) override {
     reports.push_back({message, context, userId});
   }

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GameOverCase{"OtherLanesDoNotMatter", kFullLaneTwoTopped3, 4, 1, 2, false},
                       GameOverCase{"NoLaneUsesTheActiveLane", kFullLaneTwoTopped3, 4, -1, 2, true},
                       GameOverCase{"NoLaneAtAllIsNotOver", kFullLaneTwoTopped3, 4, -1, -1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BoardTest, GameOverAtCompletionCallsTheControllerAndStopsPresses) {
   hooks.holdDialogs = true;

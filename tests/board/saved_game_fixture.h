@@ -120,9 +120,9 @@ class SavedGameTest : public ::testing::Test {
     harness->loadScene("Game", [this](Node& root) {
       Node::create("EventBus", &root)->addComponent<EventBusManager>();
       buildGameBoard(root);
-      auto* core = root.findDescendant("GameBoard")->getComponent<GameCore>();
-      core->setHooks(&hooks);
-      core->setRandomSeed(7);
+      auto* board = root.findDescendant("GameBoard")->getComponent<GameCore>();
+      board->setHooks(&hooks);
+      board->setRandomSeed(7);
     }, 1);
     harness->step();
     core = GameCore::Instance();

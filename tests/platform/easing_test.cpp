@@ -66,7 +66,7 @@ TEST_P(EasingTable, MatchesItsFormula) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Easings, EasingTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<EaseCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<EaseCase>& p) { return p.param.name; });
 
 TEST(EasingTest, PunchPeaksAtFullStrengthAndStaysInsideItsSwing) {
   EXPECT_FLOAT_EQ(easing::punch(1.f / 16), 1.f);  // first crest of four swings

@@ -44,7 +44,7 @@ TEST_P(RewardPictures, EachScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RewardPictures, ::testing::Values(701, 704),
-                         [](const auto& info) { return "Theme" + std::to_string(info.param); });
+                         [](const auto& p) { return "Theme" + std::to_string(p.param); });
 
 }  // namespace
 }  // namespace tf::test

@@ -72,7 +72,7 @@ TEST_P(GameScreenPicturesTest, GameScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GameScreenPicturesTest, ::testing::Values(701, 702, 703, 704, 705),
-                         [](const auto& info) { return "Theme" + std::to_string(info.param); });
+                         [](const auto& p) { return "Theme" + std::to_string(p.param); });
 
 }  // namespace
 }  // namespace tf::test

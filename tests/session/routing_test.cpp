@@ -243,23 +243,23 @@ TEST_F(RoutingTest, BottomButtonsTable) {
     EXPECT_FALSE(ui->isMenuOpen);
     std::function<void()> pop;
     std::any& data = pushedScreens().back().data;
-    if (auto* d = std::any_cast<PauseScreenData>(&data)) {
-      EXPECT_EQ(d->time, 0);
-      pop = d->onPop;
-    } else if (auto* d = std::any_cast<DailyRewardData>(&data)) {
-      pop = d->onPop;
-    } else if (auto* d = std::any_cast<ThemeSelectorData>(&data)) {
-      EXPECT_EQ(d->winMin, rules()->winMin);
-      pop = d->onPop;
-    } else if (auto* d = std::any_cast<ProfileData>(&data)) {
-      EXPECT_EQ(d->userId, "player-1");
-      pop = d->onPop;
-    } else if (auto* d = std::any_cast<LeaderboardData>(&data)) {
-      EXPECT_EQ(d->leaderboardType, 50);
-      pop = d->onPop;
-    } else if (auto* d = std::any_cast<SettingsData>(&data)) {
-      EXPECT_EQ(d->playTime, 8);
-      pop = d->onPop;
+    if (auto* pauseData = std::any_cast<PauseScreenData>(&data)) {
+      EXPECT_EQ(pauseData->time, 0);
+      pop = pauseData->onPop;
+    } else if (auto* rewardData = std::any_cast<DailyRewardData>(&data)) {
+      pop = rewardData->onPop;
+    } else if (auto* themesData = std::any_cast<ThemeSelectorData>(&data)) {
+      EXPECT_EQ(themesData->winMin, rules()->winMin);
+      pop = themesData->onPop;
+    } else if (auto* profileData = std::any_cast<ProfileData>(&data)) {
+      EXPECT_EQ(profileData->userId, "player-1");
+      pop = profileData->onPop;
+    } else if (auto* boardData = std::any_cast<LeaderboardData>(&data)) {
+      EXPECT_EQ(boardData->leaderboardType, 50);
+      pop = boardData->onPop;
+    } else if (auto* settingsData = std::any_cast<SettingsData>(&data)) {
+      EXPECT_EQ(settingsData->playTime, 8);
+      pop = settingsData->onPop;
     }
     ASSERT_TRUE(pop);
     pop();

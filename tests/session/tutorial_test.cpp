@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Values, TutorialStoredState,
                          ::testing::Values(StoredCase{INT32_MIN, 0}, StoredCase{-1, 0}, StoredCase{0, 0},
                                            StoredCase{2, 0}, StoredCase{9, 0}, StoredCase{10, 10},
                                            StoredCase{100, 100}),
-                         [](const ::testing::TestParamInfo<StoredCase>& info) {
-                           const int v = info.param.stored;
+                         [](const ::testing::TestParamInfo<StoredCase>& p) {
+                           const int v = p.param.stored;
                            if (v == INT32_MIN) return std::string("Missing");
                            return v < 0 ? "StoredMinus" + std::to_string(-v) : "Stored" + std::to_string(v);
                          });

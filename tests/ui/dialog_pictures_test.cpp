@@ -157,7 +157,7 @@ TEST_P(DialogPicturesTest, Loader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogPicturesTest, ::testing::Values(701, 704),
-                         [](const auto& info) { return "Theme" + std::to_string(info.param); });
+                         [](const auto& p) { return "Theme" + std::to_string(p.param); });
 
 }  // namespace
 }  // namespace tf::testing

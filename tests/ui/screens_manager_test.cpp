@@ -19,7 +19,7 @@ namespace {
 // every screen does: callback first, then its own pop.
 class ProbeScreen : public Component, public IScreen {
  public:
-  explicit ProbeScreen(ScreenType type) : type(type) {}
+  explicit ProbeScreen(ScreenType screenType) : type(screenType) {}
   void Init(const std::any& data) override {
     ++inits;
     if (auto* cb = std::any_cast<std::function<void()>>(&data)) onPop = *cb;

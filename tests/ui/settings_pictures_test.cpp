@@ -69,7 +69,7 @@ TEST_P(SettingsPicturesTest, SettingsAndConsentDrawTheirRowsAndTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SettingsPicturesTest, ::testing::Values(701, 704),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Theme" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& p) { return "Theme" + std::to_string(p.param); });
 
 }  // namespace
 }  // namespace tf::testing

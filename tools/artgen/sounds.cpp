@@ -8,8 +8,8 @@
 #include <fstream>
 #include <vector>
 
-#include "ui/theme/sound_type.h"
-#include "ui/theme/theme_art.h"
+#include "core/theme/sound_type.h"
+#include "core/theme/theme_art.h"
 
 namespace art {
 namespace {
@@ -129,8 +129,8 @@ Clip music(const ThemeSound& t) {
   }
   // The loop's seam: notes ringing past the end fade out instead of being cut.
   const size_t fade = kRate / 20;
-  for (size_t i = 0; i < fade; ++i) {
-    c.s[c.s.size() - 1 - i] *= static_cast<float>(i) / fade;
+  for (size_t j = 0; j < fade; ++j) {
+    c.s[c.s.size() - 1 - j] *= static_cast<float>(j) / fade;
   }
   return c;
 }
