@@ -102,13 +102,15 @@ void resetGlobalFields() {
   G::AppVersion = version.text;
   G::AppVersionNumeric = version.numeric;
   // The gateway and the settings helper below keep what they read in this holder.
-  DatabaseManager::setSharedState(
-      {version.text, version.numeric,
-       [] { return DatabaseManager::AdCounters{G::bnr, G::ints, G::rv}; },
-       [](std::shared_ptr<UserProfile> stored) {
-         G::bnr = G::ints = G::rv = 0;
-         G::userProfile = std::move(stored);
-       }});
+  DatabaseManager::SharedState shared;
+  shared.appVersion = version.text;
+  shared.appVersionNumeric = version.numeric;
+  shared.unsavedAdCounters = [] { return DatabaseManager::AdCounters{G::bnr, G::ints, G::rv}; };
+  shared.profileSaved = [](std::shared_ptr<UserProfile> stored) {
+    G::bnr = G::ints = G::rv = 0;
+    G::userProfile = std::move(stored);
+  };
+  DatabaseManager::setSharedState(std::move(shared));
   Utillites::bindSettings(&G::gameSettings);
   G::firstTimeSession = true;
   G::userProfile.reset();

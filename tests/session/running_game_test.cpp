@@ -91,9 +91,9 @@ TEST_F(RunningGameTest, ARefusedProfileWriteKeepsTheGamesProfileAndWritesItLater
   EXPECT_TRUE(app.server().profileWritePending());
   EXPECT_EQ(Globals::userProfile->stars, 650) << "the profile in memory stays the truth";
   EXPECT_EQ(db->GetUserProfile()->stars, 700);
-  bool refusalLogged = false;
-  for (auto& line : logged) refusalLogged = refusalLogged || line.find("the profile was not stored") != std::string::npos;
-  EXPECT_TRUE(refusalLogged);
+  bool found = false;
+  for (auto& line : logged) found = found || line.find("the profile was not stored") != std::string::npos;
+  EXPECT_TRUE(found);
 
   db->ExecuteSql("PRAGMA query_only = OFF");
   app.updateUserProfile(*Globals::userProfile, false);  // the next save
