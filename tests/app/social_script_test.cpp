@@ -3,7 +3,6 @@
 // profile showing the linked name. Afterwards no report or log file holds the access token.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "game_run.h"
 #include "support/game_server.h"
+#include "support/scoped_env.h"
 
 namespace tf::test {
 namespace {
@@ -42,25 +42,6 @@ wait 2
 dump profile_after.json
 shot profile_after.png
 )";
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 json dumpOf(const TempDir& work, const char* file) {
   const auto p = work.path() / file;
@@ -133,15 +114,13 @@ TEST(SocialScriptTest, LoginThroughTheNetworksPanelLinksTheProfileAndLogsNoToken
   EXPECT_EQ(uploads.back().body()["facebookId"], socialId);
   EXPECT_EQ(uploads.back().body()["firstName"], "Player");
 
-  int audited = 0;
-  for (const auto& e : fs::recursive_directory_iterator(run.data)) {
-    const std::string ext = e.path().extension().string();
-    if (!e.is_regular_file()) continue;
-    const bool report = ext == ".log" || ext == ".jsonl" || ext == ".ndjson" || e.path().filename() == "account.json";
-    if (!report) continue;
-    ++audited;
-    const std::string text = readFile(e.path());
-    for (const auto& t : tokens) EXPECT_EQ(text.find(t), std::string::npos) << "the token is in " << e.path();
+  // The reports and the network's own account file.
+  std::vector<fs::path> files = reportFiles(run.data);
+  files.push_back(run.data / "social" / "account.json");
+  const int audited = static_cast<int>(files.size());
+  for (const auto& file : files) {
+    const std::string text = readFile(file);
+    for (const auto& t : tokens) EXPECT_EQ(text.find(t), std::string::npos) << "the token is in " << file;
   }
   EXPECT_GT(audited, 1);
   std::printf("social script: linked %s, %zu token(s) audited in %d files\n", socialId.c_str(), tokens.size(), audited);

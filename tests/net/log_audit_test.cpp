@@ -4,7 +4,6 @@
 // given, the push token and every token field the server received.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/services/services.h"
 #include "support/game_server.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tf {
@@ -27,36 +27,6 @@ namespace fs = std::filesystem;
 std::string readAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// An environment variable set for one scope and put back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// The files a support request would collect: logs and JSON-lines reports.
-std::vector<fs::path> logFiles(const fs::path& dataDir) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::recursive_directory_iterator(dataDir)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".log" || ext == ".jsonl" || ext == ".ndjson")) out.push_back(e.path());
-  }
-  return out;
 }
 
 struct Secret {
@@ -99,9 +69,9 @@ TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithALoginAServerRoundTripAn
   std::optional<AccessToken> accessToken;
   int code = 0;
   {
-    ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
-    ScopedEnv adKey("TF_AD_APP_KEY", secrets[0].value);
-    ScopedEnv attributionKey("TF_ATTRIBUTION_DEV_KEY", secrets[1].value);
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
+    test::ScopedEnv adKey("TF_AD_APP_KEY", secrets[0].value);
+    test::ScopedEnv attributionKey("TF_ATTRIBUTION_DEV_KEY", secrets[1].value);
     log::setMinLevel(log::Level::Debug);
     code = runGame({"--headless", "--data-dir", data.path().string(), "--script", (config.path() / "login.script").string(),
                     "--seed", "7", "--now", "2025-03-14 12:00:00"},
@@ -133,7 +103,7 @@ TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithALoginAServerRoundTripAn
   ASSERT_TRUE(fs::exists(data.path() / "push" / "token")) << "the session registered for pushes";
   secrets.push_back({"push token", readAll(data.path() / "push" / "token")});
 
-  const auto files = logFiles(data.path());
+  const auto files = test::reportFiles(data.path());
   EXPECT_FALSE(files.empty()) << "the session wrote reports to audit";
   for (const auto& file : files) {
     const std::string text = readAll(file);
