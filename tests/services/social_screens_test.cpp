@@ -321,6 +321,15 @@ TEST_F(SocialScreens, TheDeveloperPanelIsForDevelopersOnly) {
   ASSERT_EQ(DevScreenStandIn::opened.size(), 2u);
   EXPECT_NE(std::any_cast<DeveloperOptionScreenData>(&DevScreenStandIn::opened[0]), nullptr);
   EXPECT_NE(std::any_cast<DevDialogsTestScreenData>(&DevScreenStandIn::opened[1]), nullptr);
+
+  // Choose pieces asks for the list; saving it closes the profile.
+  harness->tap("btnDevChoosePieces");
+  harness->step(30);
+  ASSERT_TRUE(open(ScreenType::InputDialogSmall));
+  harness->tap("SaveBtn");
+  harness->step(30);
+  EXPECT_FALSE(open(ScreenType::InputDialogSmall));
+  EXPECT_FALSE(open(ScreenType::Profile));
 }
 
 TEST_F(SocialScreens, TheCrashTestReportsThroughTheCrashReporter) {
@@ -416,12 +425,30 @@ TEST_F(SocialScreens, Pictures) {
   harness->back();
   harness->step(30);
 
-  UIGlobals::isDeveloperUser = true;
   server.script("GetUserProfile",
                 ActionScript::envelope(json::array({profileJson("u-9", "Ann Lee", 55, "200000000000002")})));
   openProfile("u-9");
+  EXPECT_TRUE(showsPicture());
   harness->render();
-  EXPECT_TRUE(harness->savePng(shotPath("social_profile_other_dev")));
+  EXPECT_TRUE(harness->savePng(shotPath("social_profile_other")));
+  harness->back();
+  harness->step(30);
+
+  // A linked developer: the own picture from the cache, and the developer panel.
+  UIGlobals::isDeveloperUser = true;
+  fs::create_directories(Files::dataDir() / "Images");
+  std::ofstream(Files::dataDir() / "Images" / "400000000000004.jpg", std::ios::binary) << picture(40);
+  UserProfile me = *Globals::userProfile;
+  me.facebookId = "400000000000004";
+  me.firstName = "Dev Player";
+  db().SaveUserProfile(me);
+  social->loggedIn = true;
+  const size_t downloads = pictures.requests().size();
+  openProfile("u-1");
+  EXPECT_TRUE(showsPicture());
+  EXPECT_EQ(pictures.requests().size(), downloads);
+  harness->render();
+  EXPECT_TRUE(harness->savePng(shotPath("social_profile_own_dev_cached")));
 }
 
 }  // namespace
