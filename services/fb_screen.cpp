@@ -25,6 +25,7 @@ namespace {
 constexpr int kAlignMiddleCenter = 4;
 constexpr int kAlignLowerCenter = 7;
 constexpr float kLogoutCloseDelay = 2.0f;
+constexpr float kTallMessage = 1.5f;
 
 }  // namespace
 
@@ -42,6 +43,14 @@ void FBScreen::Init(const std::any& data) {
   if (Text* t = titleText.get()) t->setText(record->title);
   if (Text* t = view_.text("dialogPanel/btnLogin/Text")) t->setText(Texts::ButtonsTexts::fbLogin);
   if (Text* t = msgText.get()) t->setText(record->message);
+  // The LD invitation gives its message more room.
+  if (Node* m = msgTextRectTransform.get()) {
+    if (auto* anchor = m->getComponent<RectAnchor>()) {
+      if (msgHeight_ <= 0) msgHeight_ = anchor->size.y;
+      anchor->size.y = action_ == FBAction::LoginDialogLD ? msgHeight_ * kTallMessage : msgHeight_;
+      anchor->apply();
+    }
+  }
   Button* button = btnLogin.get();
   switch (action_) {
     case FBAction::Login:

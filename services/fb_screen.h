@@ -50,6 +50,7 @@ class FBScreen : public Component, public IScreen {
 
   LayoutView view_;
   FBAction action_ = FBAction::Login;
+  float msgHeight_ = 0;
 };
 
 }  // namespace tf

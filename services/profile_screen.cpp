@@ -88,8 +88,10 @@ void Profile::Init(const std::any& data) {
 }
 
 void Profile::openingAnimation() {
-  Vec3 p = node()->localPosition();
-  node()->setLocalPosition(Vec3{0, p.y, p.z});
+  if (Node* d = profileDialog.get()) {
+    Vec3 p = d->localPosition();
+    d->setLocalPosition(Vec3{0, p.y, p.z});
+  }
   if (Node* bg = dialogBackground.get()) {
     TweenManager::cancel(bg);
     bg->setLocalScale(Vec3{0, 0, 0});

@@ -344,6 +344,18 @@ TEST_F(SocialScreens, TheCrashTestReportsThroughTheCrashReporter) {
 
 TEST_F(SocialScreens, TheLoginInvitationWaitsForItsButton) {
   server.script("GetUserProfileByFBId", ActionScript::envelope(json::array()));
+  // The LD form is the same invitation with more room for the message.
+  push(ScreenType::FBScreen, FBScreenData{"LOGIN", "m", FBAction::LoginDialog, {}});
+  const float height = harness->get("msgText").size().y;
+  harness->back();
+  harness->step(30);
+  push(ScreenType::FBScreen, FBScreenData{"LOGIN", "m", FBAction::LoginDialogLD, {}});
+  EXPECT_TRUE(harness->active("btnLogin"));
+  EXPECT_GT(harness->get("msgText").size().y, height);
+  harness->back();
+  harness->step(30);
+  EXPECT_FALSE(open(ScreenType::FBScreen));
+
   bool popped = false, popArg = true;
   push(ScreenType::FBScreen, FBScreenData{"LOGIN", "Log in to see your friends", FBAction::LoginDialog,
                                           [&](bool b) { popped = true; popArg = b; }});
