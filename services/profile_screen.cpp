@@ -45,15 +45,6 @@ constexpr float kContentDelay = 0.056f;
 constexpr float kOpenPeriod = 0.35f;
 const Vec3 kToastPosition{0, -775, 0};
 
-void setActive(Node* n, bool on) {
-  if (n) n->setActive(on);
-}
-template <class T>
-void setActive(const Handle<T>& h, bool on) {
-  if (T* c = h.get()) setActive(c->node(), on);
-}
-void setActive(const Handle<Node>& h, bool on) { setActive(h.get(), on); }
-
 // Characters other than spaces.
 int compactLength(const std::string& text) {
   std::string compact;
