@@ -195,6 +195,17 @@ TEST_F(SocialScreens, OwnProfileShowsLocalDataAndTheMatchingSocialButton) {
   EXPECT_EQ(profilePops, 2);
 }
 
+TEST_F(SocialScreens, TheGiftButtonShowsOnlyWhileAGiftWaits) {
+  for (int gift : {0, 25}) {
+    SCOPED_TRACE(gift);
+    server.script("GetSysGift", ActionScript::envelope(gift));
+    openProfile("u-1");
+    EXPECT_EQ(harness->active("giftBtn"), gift > 0);
+    harness->back();
+    harness->step(30);
+  }
+}
+
 TEST_F(SocialScreens, AnotherPlayersProfileComesFromTheServer) {
   server.script("GetUserProfile", ActionScript::envelope(json::array({profileJson("u-9", "Ann Lee", 55)})));
   openProfile("u-9");
