@@ -17,6 +17,7 @@
 #include "services/ad_screens.h"
 #include "services/reward_screens.h"
 #include "services/shop_screens.h"
+#include "services/social_screens.h"
 #include "session/game_hud_scene.h"
 #include "ui/gdpr_screen.h"
 #include "ui/help_screens.h"
@@ -31,11 +32,13 @@
 namespace tf {
 namespace {
 
-// The screens of the ads, rewards and the shop that the game and home scenes can open.
+// The screens of the ads, rewards, the shop and the social login that the game and home
+// scenes can open.
 std::vector<ScreenTemplate> serviceScreens() {
   std::vector<ScreenTemplate> rows = adScreenTemplates();
   for (ScreenTemplate& row : rewardScreenTemplates()) rows.push_back(std::move(row));
   rows.push_back(shopScreenTemplate());
+  for (ScreenTemplate& row : socialScreenTemplates()) rows.push_back(std::move(row));
   return rows;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/services/services.h"
 #include "services/ad_screens.h"
 #include "services/engagement_kits.h"
+#include "services/social_screens.h"
 
 namespace tf {
 
@@ -51,6 +52,7 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
   registerGameScenes();
   installAdRules();
   installPushAndAttribution();
+  installSocialLogin();
   if (beforeRun) beforeRun();
   int code = App::run("Splash");
   if (script) code = script->finish(code);

@@ -9,8 +9,9 @@
 //   PlayerEconomy     core/app_manager_economy.h   balance, power-ups, rewards, daily offers
 //   Engagement        core/app_manager_engagement.h  analytics events and their queue, pop-ups,
 //                                                     video quota, push routing, privacy actions
+//   SocialLogin       core/app_manager_social.h    social login and logout, profile look-ups
 //
-// A new concern (the social-login chain, ...) gets its own class in
+// A new concern gets its own class in
 // core/app_manager_<concern>.{h,cpp}, constructed with the front; the front gains a member,
 // an accessor and one-line forwarders for the calls the game makes. Engagement services go
 // into Engagement. No concern adds state or logic to the front itself.
@@ -27,6 +28,7 @@
 #include "core/app_manager_economy.h"
 #include "core/app_manager_engagement.h"
 #include "core/app_manager_server.h"
+#include "core/app_manager_social.h"
 #include "core/app_manager_startup.h"
 #include "core/callbacks.h"
 #include "core/data/records.h"
@@ -46,6 +48,7 @@ class AppManager {
   AppLifecycle lifecycle_{*this};
   PlayerEconomy economy_{*this};
   Engagement engagement_{*this};
+  SocialLogin social_{*this};
 
  public:
   // Created on first use; wires the game-server client to the settings and the database.
@@ -58,6 +61,7 @@ class AppManager {
   AppLifecycle& lifecycle() { return lifecycle_; }
   PlayerEconomy& economy() { return economy_; }
   Engagement& engagement() { return engagement_; }
+  SocialLogin& social() { return social_; }
 
   // A callback that ignores both arguments (the fire-and-forget actions).
   static void EmptyMethod(int status, const std::any& response);
@@ -176,6 +180,14 @@ class AppManager {
     engagement_.updateConsentStatus(status, std::move(done));
   }
   bool isEUCountry() { return engagement_.isEUCountry(); }
+
+  // ---- Social login and player look-ups ----
+  void linkFacebookUser(StatusCallBackDelegate cb) { social_.linkFacebookUser(std::move(cb)); }
+  void FacebookLogout(StatusCallBackDelegate cb) { social_.FacebookLogout(std::move(cb)); }
+  void syncUserProgressWithServer() { social_.syncUserProgressWithServer(); }
+  void getPlayerProfile(const std::string& userId, CallBackDelegate cb) {
+    social_.getPlayerProfile(userId, std::move(cb));
+  }
 
  private:
   AppManager();

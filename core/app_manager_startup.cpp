@@ -395,8 +395,8 @@ void AppLifecycle::currentScene(const std::string& sceneName) {
     if (social.isInitialized()) {
       social.activateApp();
     } else {
-      social.init([] { runHook(AppManager::instance().lifecycle().hooks.onSocialInit, "The social init callback"); },
-                  [](bool shown) { runHook(AppManager::instance().lifecycle().hooks.onSocialHideGame, "The social hide callback", shown); });
+      social.init([] { AppManager::instance().social().InitCallback(); },
+                  [](bool shown) { AppManager::instance().social().OnHideGame(shown); });
     }
   }
   if (sceneName == SceneTypes::GAME_END) {

@@ -21,8 +21,6 @@ class AppLifecycle {
     std::function<void()> initAttribution;  // the attribution kit
     std::function<void()> resetInterstitialOnBG;
     std::function<void(const std::string& placement)> showInterstitial;
-    std::function<void()> onSocialInit;                // the social kit finished its init
-    std::function<void(bool shown)> onSocialHideGame;  // the social kit's screens cover the game
   };
 
   explicit AppLifecycle(AppManager& app) : app_(app) {}

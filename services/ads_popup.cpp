@@ -28,15 +28,6 @@ namespace {
 
 constexpr int kAlignMiddleCenter = 4;
 
-void setActive(Node* n, bool on) {
-  if (n) n->setActive(on);
-}
-template <class T>
-void setActive(const Handle<T>& h, bool on) {
-  if (T* c = h.get()) c->node()->setActive(on);
-}
-void setActive(const Handle<Node>& h, bool on) { setActive(h.get(), on); }
-
 std::filesystem::path sharePictureFile() { return Files::dataDir() / "shareImage.jpg"; }
 
 }  // namespace

@@ -53,6 +53,15 @@ struct LeaderboardData {
   std::function<void()> onPop;
 };
 
+// The developer screens: onPop may be empty.
+struct DeveloperOptionScreenData {
+  std::function<void()> onPop;
+};
+
+struct DevDialogsTestScreenData {
+  std::function<void()> onPop;
+};
+
 // The help screens: onPop may be empty.
 struct PlayHelpScreenData {
   std::function<void()> onPop;

@@ -1,10 +1,9 @@
-// After a headless session of the real game against a loopback game server, with a push
-// registration and a delivered notification, no log or JSON-lines file under the data folder
-// holds a secret. Secrets are collected from where the session had them: the keys it was
+// After a headless session of the real game against a loopback game server, with a social
+// login played through the profile screen, a push registration and a delivered notification,
+// no log or JSON-lines file under the data folder holds a secret. Secrets are collected from where the session had them: the keys it was
 // given, the push token and every token field the server received.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/services/services.h"
 #include "support/game_server.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tf {
@@ -29,52 +29,37 @@ std::string readAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// An environment variable set for one scope and put back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// The files a support request would collect: logs and JSON-lines reports.
-std::vector<fs::path> logFiles(const fs::path& dataDir) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::recursive_directory_iterator(dataDir)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".log" || ext == ".jsonl" || ext == ".ndjson")) out.push_back(e.path());
-  }
-  return out;
-}
-
 struct Secret {
   std::string what;
   std::string value;
 };
 
-TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithAServerRoundTrip) {
+// The player opens the profile, logs in through the local network's panel and closes the welcome.
+const char* kLoginScript = R"(set-pref TutorialState 10
+wait 5
+tap @ProfileButton
+wait 2
+tap @btnFbLogIn
+wait 2
+tap @LoginOkBtn
+wait 4
+expect "WELCOME"
+tap "OK"
+wait 2
+expect "Player"
+)";
+
+TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithALoginAServerRoundTripAndAPush) {
   test::TempDir data;
   test::TempDir config;
   test::GameServer server;
+  server.script("GetUserProfileByFBId", test::ActionScript::envelope(nlohmann::json::array()));
+  server.script("SaveUserProfile", test::ActionScript::envelope(nlohmann::json{{"userId", "any"}}));
   fs::create_directories(config.path() / "tallyfold");
   std::ofstream(config.path() / "tallyfold" / "settings.json")
-      << R"({"gameServerUrl": ")" << server.baseUrl() << R"(", "imageUploadUrl": ")" << server.uploadUrl() << R"("})";
-  // The player logged in to the social network on an earlier run, so the session has an access token.
-  fs::create_directories(data.path() / "social");
-  std::ofstream(data.path() / "social" / "account.json")
-      << R"({"id": "1234567890123456", "name": "Ann Lee", "loggedIn": true})";
+      << R"({"gameServerUrl": ")" << server.baseUrl() << R"(", "imageUploadUrl": ")" << server.uploadUrl()
+      << R"(", "socialPictureUrl": ")" << server.baseUrl() << R"(pictures"})";
+  std::ofstream(config.path() / "login.script") << kLoginScript;
   // A push notification waits in the inbox; the session registers for pushes and routes it.
   fs::create_directories(data.path() / "push" / "inbox");
   std::ofstream(data.path() / "push" / "inbox" / "1.json")
@@ -84,11 +69,12 @@ TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithAServerRoundTrip) {
   std::optional<AccessToken> accessToken;
   int code = 0;
   {
-    ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
-    ScopedEnv adKey("TF_AD_APP_KEY", secrets[0].value);
-    ScopedEnv attributionKey("TF_ATTRIBUTION_DEV_KEY", secrets[1].value);
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
+    test::ScopedEnv adKey("TF_AD_APP_KEY", secrets[0].value);
+    test::ScopedEnv attributionKey("TF_ATTRIBUTION_DEV_KEY", secrets[1].value);
     log::setMinLevel(log::Level::Debug);
-    code = runGame({"--headless", "--data-dir", data.path().string(), "--frames", "240"},
+    code = runGame({"--headless", "--data-dir", data.path().string(), "--script", (config.path() / "login.script").string(),
+                    "--seed", "7", "--now", "2025-03-14 12:00:00"},
                    [&] { accessToken = Services::social().currentAccessToken(); });
     log::setMinLevel(log::Level::Info);
     log::setErrorFile("");
@@ -98,20 +84,26 @@ TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithAServerRoundTrip) {
   ASSERT_EQ(code, 0);
   const auto requests = server.requests();
   ASSERT_FALSE(requests.empty()) << "the session made a round trip to the game server";
+  ASSERT_EQ(server.requests("GetUserProfileByFBId").size(), 1u) << "the session logged in";
 
   if (accessToken) secrets.push_back({"access token", accessToken->token});
   std::set<std::string> sent;
+  size_t accessTokens = 0;
   for (const auto& r : requests) {
     for (const char* field : {"fbAccessToken", "pushDeviceToken"}) {
       const std::string v = r.field(field);
-      if (v.size() >= 8 && v != "null" && sent.insert(v).second) secrets.push_back({field, v});
+      if (v.size() >= 8 && v != "null" && sent.insert(v).second) {
+        secrets.push_back({field, v});
+        accessTokens += std::string(field) == "fbAccessToken";
+      }
     }
   }
+  EXPECT_GE(accessTokens, 1u) << "the login's requests carried the access token";
   EXPECT_TRUE(fs::exists(data.path() / "push" / "delivered" / "1.json")) << "the push was delivered";
   ASSERT_TRUE(fs::exists(data.path() / "push" / "token")) << "the session registered for pushes";
   secrets.push_back({"push token", readAll(data.path() / "push" / "token")});
 
-  const auto files = logFiles(data.path());
+  const auto files = test::reportFiles(data.path());
   EXPECT_FALSE(files.empty()) << "the session wrote reports to audit";
   for (const auto& file : files) {
     const std::string text = readAll(file);

@@ -405,11 +405,11 @@ TEST_F(Startup, SceneTag) {
   app->currentScene("SPLASH");
   Dispatcher::main().drain();
   EXPECT_TRUE(social->initialized);
-  EXPECT_EQ(social->activations, 0);
+  EXPECT_EQ(social->activations, 1) << "the init's callback activates the app";
   app->currentScene("GAME_END");
-  EXPECT_EQ(social->activations, 1);
+  EXPECT_EQ(social->activations, 2);
   app->currentScene("SHOP");
-  EXPECT_EQ(social->activations, 1);
+  EXPECT_EQ(social->activations, 2);
   const std::vector<ScriptedAnalytics::Event> expected = {
       {"Current Scene", "SPLASH", 1}, {"Current Scene", "GAME_END", 1}, {"Current Scene", "SHOP", 1}};
   EXPECT_EQ(analytics->events, expected);
