@@ -100,8 +100,8 @@ void SocialLogin::AuthCallback(const LoginResult& result) {
   const unsigned flow = flow_;
   Globals::fbLoginProgressPercentage = 40;
   std::weak_ptr<void> life = life_;
-  social.graphRequest("me?fields=name", Callback<GraphResult>(life, [this, flow](GraphResult result) {
-                        if (current(flow)) UserCallBack(result);
+  social.graphRequest("me?fields=name", Callback<GraphResult>(life, [this, flow](GraphResult answer) {
+                        if (current(flow)) UserCallBack(answer);
                       }));
 }
 
@@ -153,7 +153,7 @@ void SocialLogin::checkIfUserAlreadyFBUser(int status, std::shared_ptr<UserProfi
     }
     db.CleanLocalDataBaseOnFBLogin();
     // The configuration rows were made due under the cache.
-    Globals::fc.clear();
+    db.clearFeaturesCache();
 
     UserProfile toSave = local;
     if (resObj) {
