@@ -37,7 +37,7 @@ namespace {
 std::vector<ScreenTemplate> serviceScreens() {
   std::vector<ScreenTemplate> rows = adScreenTemplates();
   for (ScreenTemplate& row : rewardScreenTemplates()) rows.push_back(std::move(row));
-  rows.push_back(shopScreenTemplate());
+  for (ScreenTemplate& row : shopScreenTemplates()) rows.push_back(std::move(row));
   for (ScreenTemplate& row : socialScreenTemplates()) rows.push_back(std::move(row));
   return rows;
 }

@@ -4,16 +4,15 @@
 
 #include "core/app_manager.h"
 #include "core/constants.h"
+#include "core/native_share_older.h"
 #include "core/reward_def.h"
 #include "core/sound/sound_controller.h"
 #include "core/texts.h"
 #include "core/ui_globals.h"
-#include "platform/files.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
-#include "platform/services/services.h"
 #include "platform/tween.h"
 #include "platform/tween_node.h"
 #include "platform/ui_button.h"
@@ -27,8 +26,6 @@ namespace tf {
 namespace {
 
 constexpr int kAlignMiddleCenter = 4;
-
-std::filesystem::path sharePictureFile() { return Files::dataDir() / "shareImage.jpg"; }
 
 }  // namespace
 
@@ -130,7 +127,7 @@ void AdsPopup::openStorePage() {
 
 void AdsPopup::shareGame() {
   std::error_code ec;
-  if (share2DTexture.valid() || std::filesystem::exists(sharePictureFile(), ec)) {
+  if (share2DTexture.valid() || std::filesystem::exists(NativeShareOlder::sharedPicturePath(), ec)) {
     sharePicture();
   } else {
     // The first share pictures the game itself, with the pop-up out of the way for a frame.
@@ -150,15 +147,9 @@ void AdsPopup::shareGame() {
 
 void AdsPopup::sharePicture() {
   if (popped_) return;
-  const std::filesystem::path file = sharePictureFile();
-  std::error_code ec;
-  bool ready = std::filesystem::exists(file, ec);
-  if (!ready) {
-    auto jpeg = share2DTexture.valid() ? ImageCodec::encodeJpeg(share2DTexture) : std::nullopt;
-    ready = jpeg && Files::writeFileAtomic(file, *jpeg);
-    if (!ready) log::error("Share: the share picture could not be written");
+  if (NativeShareOlder::ensureSharedPicture(share2DTexture)) {
+    NativeShareOlder().imageShare(Texts::shareTextGame, NativeShareOlder::sharedPicturePath().string(), "", "");
   }
-  if (ready) Services::share().share(ShareRequest{"", Texts::shareTextGame, file});
   if (!offersReward_ || Prefs::hasKey(UIGlobals::shareRewardKey)) return;
   isRewardPending = true;
   TweenManager::delayedCall(this, kClaimDelay, guarded(this, [](AdsPopup& p) {

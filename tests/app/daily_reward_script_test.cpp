@@ -29,6 +29,24 @@ wait 1
 dump claimed.json
 )";
 
+// The review pop-up of the pop-up rotation comes first that day; declined, the game screen
+// is as before.
+const char* kFromMenuPastReview = R"(set-pref TutorialState 10
+wait 4
+tap @PlayButton
+wait 2
+expect "Rate 5 Star"
+tap "No, thanks"
+wait 1
+tap @btnDropMenu
+wait 1
+tap "DAILY REWARD"
+wait 1
+tap @btnClaim
+wait 1
+dump claimed.json
+)";
+
 const char* kFromPopUp = R"(set-pref TutorialState 10
 wait 4
 tap @PlayButton
@@ -39,11 +57,15 @@ wait 1
 dump claimed.json
 )";
 
+// 12 hours after the review pop-up the rotation offers the social login.
 const char* kAlreadyClaimed = R"(set-pref TutorialState 10
 wait 4
 tap @PlayButton
 wait 2
 expect-not "Daily Reward"
+expect "Facebook Login"
+tap "No, thanks"
+wait 1
 tap @btnDropMenu
 wait 1
 tap "DAILY REWARD"
@@ -81,10 +103,11 @@ TEST(DailyRewardScript, FiveDaysInARowThenAGap) {
     const char* script;
     int paid;
   };
-  // Day 1 is the install day and day 3 comes 2 minutes after day 2's pop-up: no pop-up then.
+  // Day 1 is the install day and day 3 comes 2 minutes after day 2's pop-up: no daily-reward
+  // pop-up then, but the first of the pop-up rotation.
   const Day days[] = {
       {"2027-03-10 12:00:00", kFromMenu, 50},   {"2027-03-11 23:59:00", kFromPopUp, 80},
-      {"2027-03-12 00:01:00", kFromMenu, 110}, {"2027-03-13 09:00:00", kFromPopUp, 140},
+      {"2027-03-12 00:01:00", kFromMenuPastReview, 110}, {"2027-03-13 09:00:00", kFromPopUp, 140},
       {"2027-03-14 09:00:00", kFromPopUp, 200}, {"2027-03-16 09:00:00", kFromPopUp, 50},
   };
   int before = -1;
@@ -105,7 +128,7 @@ TEST(DailyRewardScript, FiveDaysInARowThenAGap) {
   GameRun r = playIn(work, data, kAlreadyClaimed, "--seed 7 --now \"2027-03-16 18:00:00\"");
   ASSERT_EQ(r.code, 0) << r.err;
   auto dump = nlohmann::json::parse(readFile(work.path() / "countdown.json"));
-  EXPECT_EQ(nodeText(dump, "timerText"), "05:59:51") << "18:00 plus the script's 8 s of waits";
+  EXPECT_EQ(nodeText(dump, "timerText"), "05:59:50") << "18:00 plus the script's 9 s of waits";
   EXPECT_EQ(storedStars(data), before);
 }
 
