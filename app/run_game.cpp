@@ -8,6 +8,9 @@
 #include "app/script_runner.h"
 #include "core/globals.h"
 #include "platform/app.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/url_opener.h"
 #include "platform/services/services.h"
 #include "services/ad_screens.h"
 #include "services/engagement_kits.h"
@@ -48,6 +51,15 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
     script->applyPrefs();
     App::setFrameDriver([s = script.get()] { return s->beforeFrame(); });
   }
+  if (options.headless) {
+    // No desktop to open addresses on: each one is noted in the data folder instead.
+    UrlOpener::setSpawn([](const std::vector<std::string>& argv) {
+      const std::string url = argv.size() > 1 ? argv[1] : std::string();
+      std::ofstream(Files::dataDir() / "opened_addresses.txt", std::ios::app) << url << "\n";
+      log::info("Headless run: the address " + url + " would open now");
+      return true;
+    });
+  }
   Services::startForGame();
   registerGameScenes();
   installAdRules();
@@ -57,6 +69,7 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
   int code = App::run("Splash");
   if (script) code = script->finish(code);
   App::shutdown();
+  UrlOpener::setSpawn({});
   return code;
 }
 
