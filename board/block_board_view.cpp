@@ -30,7 +30,13 @@ Block* BlockBoardView::blockOf(BlockRef ref) const {
 
 void BlockBoardView::UpdateBlocksUI() {
   for (Slot& s : slots_) {
-    if (s.live && s.merging == 0) s.block->UpdateBlockUI(false);
+    if (!s.live) continue;
+    // A merge still playing ends in the look it started with: it is redone when it is over.
+    if (s.merging > 0) {
+      s.restyle = true;
+    } else {
+      s.block->UpdateBlockUI(false);
+    }
   }
 }
 
@@ -54,6 +60,7 @@ void BlockBoardView::sync(BlockRef ref, const BlockSlotState& st) {
     }
     s.live = false;
     s.merging = 0;
+    s.restyle = false;
     return;
   }
   if (!s.block) s.block = Block::create(blockLayer_);
@@ -65,6 +72,7 @@ void BlockBoardView::sync(BlockRef ref, const BlockSlotState& st) {
     s.gen = ref.gen;
     s.live = true;
     s.merging = 0;
+    s.restyle = false;
     s.drawOrder = -1;
   }
   if (st.place == Place::Leaving) return;  // the merge animation owns it now
@@ -72,6 +80,7 @@ void BlockBoardView::sync(BlockRef ref, const BlockSlotState& st) {
   // that merge's completion: past its time a merge counts as done and the block shows its look.
   if (s.merging > 0 && Clock::monotonic() > s.mergeEnd) {
     s.merging = 0;
+    s.restyle = false;
     if (b.ValueExp == st.exp) b.UpdateBlockUI(false);
   }
   Node* parent = st.place == Place::Waiting ? waitingLayer_ : blockLayer_;
@@ -105,7 +114,12 @@ float BlockBoardView::runMergeAnimation(int newExp, BlockRef anchor, const std::
   std::weak_ptr<char> alive = life_;
   float length = controller->runMergeAnimation(newExp, *a->block, blocks, [this, alive, slot, gen] {
     if (alive.expired()) return;
-    if (Slot* s = slotOf({slot, gen}); s && s->merging > 0) --s->merging;
+    Slot* s = slotOf({slot, gen});
+    if (!s || s->merging == 0) return;
+    if (--s->merging == 0 && s->restyle) {
+      s->restyle = false;
+      s->block->UpdateBlockUI(false);
+    }
   });
   if (Slot* s = slotOf({slot, gen})) s->mergeEnd = std::max(s->mergeEnd, Clock::monotonic() + length + kMergeGrace);
   return length;

@@ -56,6 +56,7 @@ class BlockBoardView : public BoardView {
     int merging = 0;  // merges of this anchor still playing
     double mergeEnd = 0;  // monotonic time by which its merges must have finished
     int drawOrder = -1;
+    bool restyle = false;  // the theme changed while it merged: its look is redone at the end
   };
   Slot* slotOf(BlockRef ref);
   const Slot* slotOf(BlockRef ref) const;

@@ -118,6 +118,35 @@ TEST_F(BlockBoardViewTest, AThemeChangeReskinsTheShownBlocks) {
   EXPECT_EQ(view->blockOf(a)->bgImage->sprite(), BlockLooks::getBlockSprite(0, 4));
 }
 
+// A theme picked while a plain merge slides: its tail parks, and the merged block ends in the
+// new theme's look instead of the one it started with.
+TEST_F(BlockBoardViewTest, AThemeChangeDuringAMergeEndsInTheNewLook) {
+  for (int theme : {702, 704, 705}) {
+    SCOPED_TRACE(theme);
+    BlockLooks::selectTheme(701);
+    BlockRef anchor{0, 20u + static_cast<std::uint32_t>(theme)}, other{1, 20u + static_cast<std::uint32_t>(theme)};
+    view->sync(anchor, onBoard(0, 1, 3));
+    view->sync(other, onBoard(0, 2, 3));
+    view->runMergeAnimation(4, anchor, {other});
+    view->sync(other, {});
+    h().step(4);
+    BlockLooks::selectTheme(theme);
+    view->UpdateBlocksUI();
+    h().stepSeconds(0.6);
+    view->sync(anchor, onBoard(0, 1, 4));
+    Block* b = view->blockOf(anchor);
+    const BlockLook look = BlockLooks::GetBlockTheme(4);
+    EXPECT_EQ(b->bgImage->sprite(), BlockLooks::getBlockSprite(look.bgSpriteId, 4));
+    expectColour(b->bgImage->color(), look.bgColor);
+    expectColour(b->valueText->color(), BlockLooks::GetBlockTextColor(4));
+    for (MergeAnim* m : controller->others_mergeAnimObjs.objs) {
+      EXPECT_TRUE(m->isFree);
+      EXPECT_EQ(m->node()->localPosition().y, MergeAnim::parkedPosition.y);
+    }
+    view->sync(anchor, {});
+  }
+}
+
 TEST_F(BlockBoardViewTest, StarsAndSoundsReachTheBlocks) {
   std::vector<BlockSfx> played;
   BlockLooks::setSfxPlayer([&](BlockSfx s) { played.push_back(s); });
