@@ -19,6 +19,9 @@
 #include "services/reward_support.h"
 #include "session/screen_records.h"
 #include "ui/info_dialog.h"
+#include "ui/list_view/list_view_manager.h"
+#include "ui/list_view/listview_item.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
 namespace tf {
@@ -104,28 +107,38 @@ void ShopManager::closeWithNothingOffered() {
 }
 
 bool ShopManager::fillList() {
-  ScrollList* list = listViewShop.get();
+  ListViewManager* list = listViewShop.get();
   if (!list) return false;
-  Node* content = list->content();
-  std::vector<Node*> old;
-  for (const auto& child : content->children()) old.push_back(child.get());
-  for (Node* child : old) {
-    child->setActive(false);
-    child->destroy();
-  }
+  list->Clear();
+  list->initListviewManager(static_cast<int>(rows.size()), false);
+  list->OnRightBtnClick.addListener(guarded(this, &ShopManager::lvShopBtnClickHandler));
+  if (list->itemList.size() < rows.size()) return false;
+  const Theme& theme = ThemeManager::CurrentTheme();
   for (const ShopRow& row : rows) {
-    LayoutView item = buildLayout("shop_row", content);
-    if (!item) return false;
-    item.root()->setName("Row" + row.id);
-    if (Text* t = item.text("leftText2")) t->setText(row.name);
-    if (Text* t = item.text("leftText1")) t->setText(grouped(row.amount));
-    if (Text* t = item.text("leftBannerText")) t->setText(row.label);
-    if (Text* t = item.text("rightBtn/Text")) t->setText("Watch");
-    const std::string id = row.id;
-    item.onClick("rightBtn", guarded(this, [id](ShopManager& s) { s.lvShopBtnClickHandler("Watch", id); }));
-    applyLayoutTheme(item.root());
+    ListViewItemDesc item;
+    item.leftText2 = row.name;
+    item.leftText1 = grouped(row.amount);
+    item.rightImage1Sprite = diamondSprite;
+    item.hiddenField1 = row.id;
+    item.hiddenField2 = std::to_string(row.kind);
+    item.rightBtnColor = Color::rgba8(255, 255, 255, 255);
+    item.rightBtnText = "Watch";
+    item.rightBtnSprite = ThemeManager::getSprite(Sprite_Type::Btn_Type_Small);
+    item.backgroundSprite = ThemeManager::getSprite(Sprite_Type::RowBG);
+    item.image1Sprite = VideoAdSprite;
+    item.image1Color = theme.outlineColor.toColor();
+    item.leftImageMaskStatus = false;
+    item.leftBannerSprite = freeBannerSprite;
+    item.leftBannerColor = Color::rgba8(253, 21, 21, 255);
+    item.leftBannerText = row.label;
+    list->addItem(item);
   }
-  list->layout();
+  list->itemsCompleted();
+  // Rows are named by their id, so a script or a test can find the one it means.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (ListviewItem* r = list->itemList[i].get()) r->node()->setName("Row" + rows[i].id);
+  }
+  if (ScrollList* scroll = list->scrolbar.get()) scroll->layout();
   return true;
 }
 
@@ -186,7 +199,7 @@ ScreenPrefab ShopManager::prefab() {
     if (!view) return nullptr;
     auto* s = view.root()->addComponent<ShopManager>();
     s->view_ = view;
-    s->listViewShop = view.list("listViewShop");
+    if (Node* list = view.node("listViewShop")) s->listViewShop = list->getComponent<ListViewManager>();
     s->starText = view.text("starText");
     view.onClick("closeBtn", guarded(s, &ShopManager::OnBtnBack));
     return view.root();

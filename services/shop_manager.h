@@ -15,8 +15,8 @@
 
 namespace tf {
 
+class ListViewManager;
 class Node;
-class ScrollList;
 class Text;
 
 // One row of the shop's list.
@@ -33,9 +33,13 @@ class ShopManager : public Component, public IScreen {
  public:
   static constexpr int kVideoKind = 0;
   static constexpr const char* kVideoRowId = "0";
+  // The row's pictures: the amount's diamond, the free banner and the video mark.
+  static constexpr const char* diamondSprite = "common/Shop_Diamond";
+  static constexpr const char* freeBannerSprite = "common/Free_Banner";
+  static constexpr const char* VideoAdSprite = "common/Video_Ad";
 
   ScreenEvent<> OnPop;
-  Handle<ScrollList> listViewShop;
+  Handle<ListViewManager> listViewShop;
   Handle<Text> starText;
   bool isFromGameEnd = false;
   std::vector<ShopRow> rows;  // the rows now shown
@@ -49,7 +53,7 @@ class ShopManager : public Component, public IScreen {
   void onDisable() override;
   void onDestroy() override;
 
-  // The layout "shop_manager" (the screen with the balance and the list) and "shop_row".
+  // The layout "shop_manager": the screen with the balance and the list of "shop_row" rows.
   static ScreenPrefab prefab();
 
  private:

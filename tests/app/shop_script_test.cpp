@@ -17,6 +17,13 @@ bool shows(const json& dump, const std::string& name) {
   return false;
 }
 
+std::string textOf(const json& dump, const std::string& name) {
+  for (const auto& n : dump["nodes"]) {
+    if (n["name"] == name && n.contains("text")) return n["text"];
+  }
+  return "";
+}
+
 json dumpOf(const GameRun& run, const TempDir& work, const char* file) {
   const auto p = work.path() / file;
   if (!std::filesystem::exists(p)) {
@@ -40,7 +47,7 @@ expect "SHOP"
 expect "Video Ad"
 dump shop.json
 shot shop.png
-tap @rightBtn
+tap @rightButton
 wait 2
 expect "VIDEO AD"
 wait 15
@@ -70,7 +77,11 @@ TEST(ShopScriptTest, TheDiamondButtonOpensTheShopWhoseVideoPaysOnce) {
 
   const int diamonds = game["board"]["diamonds"];
   EXPECT_EQ(shop["screens"], json::array({"ShopManager"}));
-  EXPECT_TRUE(shows(shop, "Row0"));
+  EXPECT_TRUE(shows(shop, "rightButton"));
+  EXPECT_EQ(textOf(shop, "leftText2"), "Video Ad");
+  EXPECT_EQ(textOf(shop, "leftText1"), "100");
+  EXPECT_EQ(textOf(shop, "leftBannerText"), "FREE!");
+  EXPECT_EQ(textOf(shop, "rightBtnText"), "Watch");
   EXPECT_EQ(rewarded["screens"], json::array({"ShopManager", "InfoDialog"}));
   EXPECT_EQ(rewarded["board"]["diamonds"], diamonds + 100);
   EXPECT_EQ(after["screens"], json::array({"ShopManager"}));

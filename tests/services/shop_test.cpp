@@ -138,7 +138,7 @@ TEST_F(Shop, TheRowTableGivesTheVideoRowOrSaysNothingIsAvailableAndCloses) {
       EXPECT_EQ(harness->text("leftText2"), "Video Ad");
       EXPECT_EQ(harness->text("leftText1"), "100");
       EXPECT_EQ(harness->text("leftBannerText"), "FREE!");
-      EXPECT_EQ(harness->get("rightBtn").findDescendant("Text")->getComponent<Text>()->text(), "Watch");
+      EXPECT_EQ(harness->text("rightBtnText"), "Watch");
       EXPECT_EQ(harness->text("starText"), "1,000");
       click("closeBtn");
       harness->stepSeconds(0.6);
@@ -160,7 +160,7 @@ TEST_F(Shop, AWatchedVideoPaysOnceShowsTheRewardAndTheRowWaitsForTheNextVideo) {
   openShop();
   ASSERT_TRUE(showsRow());
   video = false;  // the next video is not ready yet
-  click("rightBtn");
+  click("rightButton");
   harness->stepSeconds(0.8);
   EXPECT_EQ(VideoStandIn::placements, std::vector<std::string>{"Shop"});
   EXPECT_EQ(stars(), 1100);
@@ -186,7 +186,7 @@ TEST_F(Shop, AWatchedVideoPaysOnceShowsTheRewardAndTheRowWaitsForTheNextVideo) {
   EXPECT_TRUE(harness->savePng(shotPath("shop_row")));
 
   VideoStandIn::reward = false;  // closed early
-  click("rightBtn");
+  click("rightButton");
   harness->stepSeconds(0.8);
   EXPECT_EQ(stars(), 1100);
   EXPECT_FALSE(isOpen(ScreenType::InfoDialog));

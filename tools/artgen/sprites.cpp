@@ -597,6 +597,18 @@ std::vector<std::function<bool()>> spriteTasks(const std::string& root) {
     cv.fill([&](V2 p) { return icons::star((p - cv.centre()) / 30) * 30; }, RGBA{1, 1, 1, 1});
     cv.fill([&](V2 p) { return sdCircle(p, cv.centre(), 8); }, RGBA{1, 1, 1, 0.6f}, 8);
   });
+  // The shop row's pictures: the amount's diamond, the free banner and the video mark (both
+  // white, tinted by the row).
+  add(64, 64, "common/Shop_Diamond", [](Canvas& cv) {
+    cv.fill([&](V2 p) { return icons::diamond((p - cv.centre()) / 30) * 30; }, rgb(41, 182, 246));
+  });
+  add(170, 56, "common/Free_Banner", [](Canvas& cv) {
+    cv.fill([&](V2 p) { return sdRoundRect(p, cv.centre(), {83, 26}, 18); }, RGBA{1, 1, 1, 1});
+  });
+  add(150, 150, "common/Video_Ad", [](Canvas& cv) {
+    cv.fill([&](V2 p) { return std::fabs(sdRoundRect(p, cv.centre(), {66, 66}, 28)) - 5; }, RGBA{1, 1, 1, 1});
+    cv.fill([&](V2 p) { return icons::play((p - cv.centre()) / 46) * 46; }, RGBA{1, 1, 1, 1});
+  });
   return tasks;
 }
 
