@@ -27,6 +27,24 @@ constexpr const char* kRewards =
 constexpr const char* kOnlyVideoReward =
     R"([{"type":40,"hints":100,"pauses":0,"status":1,"msg":"Watch a video for +100 diamonds"}])";
 
+// Stands in for the login screen: keeps its record and stays open until the test closes it.
+class LoginStandIn : public Component, public IScreen {
+ public:
+  static inline std::vector<FBScreenData> pushes;
+  void Init(const std::any& data) override {
+    const auto* d = std::any_cast<FBScreenData>(&data);
+    ASSERT_NE(d, nullptr);
+    pushes.push_back(*d);
+  }
+  void CleanUp() override {}
+  void OnBtnBack() override { close(false); }
+  static void close(bool loggedIn) {
+    auto done = pushes.back().onPop;
+    if (done) done(loggedIn);
+    if (ScreensManager* sm = ScreensManager::instance.get()) sm->popScreen(ScreenType::FBScreen);
+  }
+};
+
 class Shop : public RewardTest {
  protected:
   void SetUp() override {
@@ -43,10 +61,12 @@ class Shop : public RewardTest {
           Node::create("EventBus", &root)->addComponent<EventBusManager>();
           auto settings = standardScreensSettings(shopScreenTemplates());
           settings.screenTemplates.push_back(standIn<VideoStandIn>(ScreenType::VideoAd));
+          settings.screenTemplates.push_back(standIn<LoginStandIn>(ScreenType::FBScreen));
           Node::create("ScreensManager", &root)->addComponent<ScreensManager>(std::move(settings));
         },
         1);
     harness->step(2);
+    LoginStandIn::pushes.clear();
     setRewards(kRewards);
     setShopRow(1);
   }
@@ -298,15 +318,28 @@ TEST_F(Shop, ReviewOpensTheStorePageAndSocialLoginClosesWithTheLoginScreen) {
   EXPECT_FALSE(isOpen(ScreenType::AdsPopup));
   EXPECT_EQ(closes, 1);
 
-  // The scene has no login screen: its push closes at once, and so does the pop-up.
-  UIGlobals::isDeveloperUser = true;
-  openPopup(PopUpType::FB_LOGIN);
-  EXPECT_TRUE(harness->active("fbSprite"));
-  click("shareBtn");
-  harness->stepSeconds(0.8);
-  EXPECT_FALSE(isOpen(ScreenType::AdsPopup));
-  EXPECT_EQ(closes, 1);
-  EXPECT_EQ(UIGlobals::isDeveloperUser, AppManager::instance().isDeveloper());
+  // The social login hands over to the login screen and closes when it closes, whatever
+  // its outcome, with the developer flag read again.
+  for (bool loggedIn : {false, true}) {
+    SCOPED_TRACE(loggedIn);
+    UIGlobals::isDeveloperUser = !AppManager::instance().isDeveloper();
+    openPopup(PopUpType::FB_LOGIN);
+    EXPECT_TRUE(harness->active("fbSprite"));
+    click("shareBtn");
+    harness->stepSeconds(0.8);
+    ASSERT_TRUE(isOpen(ScreenType::FBScreen));
+    EXPECT_TRUE(isOpen(ScreenType::AdsPopup)) << "the pop-up waits under the login screen";
+    EXPECT_EQ(LoginStandIn::pushes.back().fbAction, FBAction::Login);
+    EXPECT_EQ(LoginStandIn::pushes.back().title, "");
+    EXPECT_EQ(LoginStandIn::pushes.back().message, "");
+    EXPECT_EQ(closes, 0);
+    LoginStandIn::close(loggedIn);
+    harness->stepSeconds(0.6);
+    EXPECT_FALSE(isOpen(ScreenType::FBScreen));
+    EXPECT_FALSE(isOpen(ScreenType::AdsPopup));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(UIGlobals::isDeveloperUser, AppManager::instance().isDeveloper());
+  }
 
   // Declined: no action, recorded as cancelled.
   openPopup(PopUpType::APP_REVIEW);
