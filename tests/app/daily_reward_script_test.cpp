@@ -16,11 +16,13 @@
 namespace tf::test {
 namespace {
 
-const char* kFromMenu = R"(set-pref TutorialState 10
+const std::string kToTheGame = R"(set-pref TutorialState 10
 wait 4
 tap @PlayButton
 wait 2
-tap @btnDropMenu
+)";
+
+const std::string kClaimFromMenu = R"(tap @btnDropMenu
 wait 1
 tap "DAILY REWARD"
 wait 1
@@ -29,23 +31,14 @@ wait 1
 dump claimed.json
 )";
 
+const std::string kFromMenu = kToTheGame + kClaimFromMenu;
+
 // The review pop-up of the pop-up rotation comes first that day; declined, the game screen
 // is as before.
-const char* kFromMenuPastReview = R"(set-pref TutorialState 10
-wait 4
-tap @PlayButton
-wait 2
-expect "Rate 5 Star"
+const std::string kFromMenuPastReview = kToTheGame + R"(expect "Rate 5 Star"
 tap "No, thanks"
 wait 1
-tap @btnDropMenu
-wait 1
-tap "DAILY REWARD"
-wait 1
-tap @btnClaim
-wait 1
-dump claimed.json
-)";
+)" + kClaimFromMenu;
 
 const char* kFromPopUp = R"(set-pref TutorialState 10
 wait 4
@@ -88,19 +81,12 @@ int storedStars(const std::filesystem::path& data) {
   return stars;
 }
 
-std::string nodeText(const nlohmann::json& dump, const std::string& name) {
-  for (const auto& n : dump["nodes"]) {
-    if (n.value("name", "") == name && n.contains("text")) return n["text"];
-  }
-  return "";
-}
-
 TEST(DailyRewardScript, FiveDaysInARowThenAGap) {
   TempDir work;
   const auto data = work.path() / "data";
   struct Day {
     const char* now;
-    const char* script;
+    std::string script;
     int paid;
   };
   // Day 1 is the install day and day 3 comes 2 minutes after day 2's pop-up: no daily-reward
@@ -121,14 +107,14 @@ TEST(DailyRewardScript, FiveDaysInARowThenAGap) {
     }
     auto dump = nlohmann::json::parse(readFile(work.path() / "claimed.json"));
     EXPECT_EQ(dump["screens"], nlohmann::json::array({"DailyRewardManager", "InfoDialog"}));
-    EXPECT_EQ(nodeText(dump, "InfoText"), "Congratulations!\n+" + std::to_string(d.paid) + " Diamonds Rewarded!");
-    EXPECT_EQ(nodeText(dump, "totalDiamondsText"), std::to_string(stars));
+    EXPECT_EQ(dumpText(dump, "InfoText"), "Congratulations!\n+" + std::to_string(d.paid) + " Diamonds Rewarded!");
+    EXPECT_EQ(dumpText(dump, "totalDiamondsText"), std::to_string(stars));
     before = stars;
   }
   GameRun r = playIn(work, data, kAlreadyClaimed, "--seed 7 --now \"2027-03-16 18:00:00\"");
   ASSERT_EQ(r.code, 0) << r.err;
   auto dump = nlohmann::json::parse(readFile(work.path() / "countdown.json"));
-  EXPECT_EQ(nodeText(dump, "timerText"), "05:59:50") << "18:00 plus the script's 9 s of waits";
+  EXPECT_EQ(dumpText(dump, "timerText"), "05:59:50") << "18:00 plus the script's 9 s of waits";
   EXPECT_EQ(storedStars(data), before);
 }
 

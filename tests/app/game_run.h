@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -25,6 +26,14 @@ inline std::string readFile(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The text of the first node of that name in a dump of the screen; empty when there is none.
+inline std::string dumpText(const nlohmann::json& dump, const std::string& name) {
+  for (const auto& n : dump["nodes"]) {
+    if (n.value("name", "") == name && n.contains("text")) return n["text"];
+  }
+  return "";
 }
 
 inline GameRun playIn(const TempDir& work, const std::filesystem::path& data, const std::string& script,

@@ -91,13 +91,6 @@ wait 1
 dump closed.json
 )";
 
-std::string nodeText(const json& dump, const std::string& name) {
-  for (const auto& n : dump["nodes"]) {
-    if (n.value("name", "") == name && n.contains("text")) return n["text"];
-  }
-  return "";
-}
-
 json dumpOf(const TempDir& work, const char* file) {
   const fs::path p = work.path() / file;
   if (!fs::exists(p)) {
@@ -142,12 +135,12 @@ TEST(PopUpScript, ReviewLoginAndShareEachDoTheirAction) {
   const json offer = dumpOf(work, "offer.json");
   const json rewarded = dumpOf(work, "rewarded.json");
   const json closed = dumpOf(work, "closed.json");
-  const std::string amount = nodeText(offer, "rewardQtyText");
+  const std::string amount = dumpText(offer, "rewardQtyText");
   ASSERT_GT(amount.size(), 1u);
   ASSERT_EQ(amount[0], '+');
   const int paid = std::stoi(amount.substr(1));
   EXPECT_EQ(rewarded["screens"], json::array({"AdsPopup", "InfoDialog"}));
-  EXPECT_EQ(nodeText(rewarded, "InfoText"), "You have been rewarded with " + std::to_string(paid) + " Diamonds.");
+  EXPECT_EQ(dumpText(rewarded, "InfoText"), "You have been rewarded with " + std::to_string(paid) + " Diamonds.");
   EXPECT_EQ(rewarded["board"]["diamonds"], offer["board"]["diamonds"].get<int>() + paid);
   EXPECT_EQ(closed["screens"], json::array());
   EXPECT_EQ(closed["board"]["diamonds"], offer["board"]["diamonds"].get<int>() + paid) << "paid once";

@@ -17,13 +17,6 @@ bool shows(const json& dump, const std::string& name) {
   return false;
 }
 
-std::string textOf(const json& dump, const std::string& name) {
-  for (const auto& n : dump["nodes"]) {
-    if (n["name"] == name && n.contains("text")) return n["text"];
-  }
-  return "";
-}
-
 json dumpOf(const GameRun& run, const TempDir& work, const char* file) {
   const auto p = work.path() / file;
   if (!std::filesystem::exists(p)) {
@@ -78,10 +71,10 @@ TEST(ShopScriptTest, TheDiamondButtonOpensTheShopWhoseVideoPaysOnce) {
   const int diamonds = game["board"]["diamonds"];
   EXPECT_EQ(shop["screens"], json::array({"ShopManager"}));
   EXPECT_TRUE(shows(shop, "rightButton"));
-  EXPECT_EQ(textOf(shop, "leftText2"), "Video Ad");
-  EXPECT_EQ(textOf(shop, "leftText1"), "100");
-  EXPECT_EQ(textOf(shop, "leftBannerText"), "FREE!");
-  EXPECT_EQ(textOf(shop, "rightBtnText"), "Watch");
+  EXPECT_EQ(dumpText(shop, "leftText2"), "Video Ad");
+  EXPECT_EQ(dumpText(shop, "leftText1"), "100");
+  EXPECT_EQ(dumpText(shop, "leftBannerText"), "FREE!");
+  EXPECT_EQ(dumpText(shop, "rightBtnText"), "Watch");
   EXPECT_EQ(rewarded["screens"], json::array({"ShopManager", "InfoDialog"}));
   EXPECT_EQ(rewarded["board"]["diamonds"], diamonds + 100);
   EXPECT_EQ(after["screens"], json::array({"ShopManager"}));
