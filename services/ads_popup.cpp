@@ -40,6 +40,9 @@ void AdsPopup::Init(const std::any& data) {
   if (Text* t = msgText.get()) t->setText(currentObj.Message);
   if (Text* t = btnText.get()) t->setText(currentObj.BtnOkText);
 
+  // A picture taken for a share hides both for a frame.
+  setActive(shade, true);
+  setActive(dialogPanel, true);
   setActive(rewardedShareLayout, false);
   setActive(iconImage, true);
   setActive(noThanksBtn, true);
@@ -130,7 +133,9 @@ void AdsPopup::shareGame() {
   if (share2DTexture.valid() || std::filesystem::exists(NativeShareOlder::sharedPicturePath(), ec)) {
     sharePicture();
   } else {
-    // The first share pictures the game itself, with the pop-up out of the way for a frame.
+    // The first share pictures the game itself, with the pop-up and its shade out of the way
+    // for a frame.
+    setActive(shade, false);
     setActive(dialogPanel, false);
     TweenManager::delayedCall(this, kShareCaptureDelay, guarded(this, [](AdsPopup& p) {
       PixelImage& picture = p.share2DTexture;
@@ -138,6 +143,7 @@ void AdsPopup::shareGame() {
         log::error("Share: the game screen could not be pictured");
         picture = {};
       }
+      setActive(p.shade, true);
       setActive(p.dialogPanel, true);
       p.sharePicture();
     }));
@@ -224,6 +230,7 @@ ScreenPrefab AdsPopup::prefab() {
     auto* p = view.root()->addComponent<AdsPopup>();
     p->view_ = view;
     p->dialogPanel = view.node("dialogPanel");
+    p->shade = view.node("shade");
     p->iconImage = view.node("iconImage");
     p->fbSprite = view.node("fbSprite");
     p->shareSprite = view.node("shareSprite");

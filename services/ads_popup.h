@@ -28,7 +28,7 @@ class AdsPopup : public Component, public IScreen {
   static constexpr float kShareCaptureDelay = 0.05f;
   static constexpr float kSpinnerTurnTime = 10.0f;
 
-  Handle<Node> dialogPanel, iconImage, rewardedShareLayout, spinnerImageRect;
+  Handle<Node> shade, dialogPanel, iconImage, rewardedShareLayout, spinnerImageRect;
   Handle<Node> fbSprite, shareSprite, rateUsSprite;  // the pictures of the three types
   Handle<Text> titleText, msgText, btnText, rewardQtyText;
   Handle<Button> claimBtn, noThanksBtn, shareBtn;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdlib>
 #include <string>
 
 #include "game_run.h"
+#include "platform/image_codec.h"
 #include "platform/settings.h"
 #include "support/temp_dir.h"
 
@@ -89,6 +91,7 @@ shot rewarded.png
 tap "OK"
 wait 1
 dump closed.json
+shot game.png
 )";
 
 json dumpOf(const TempDir& work, const char* file) {
@@ -145,6 +148,16 @@ TEST(PopUpScript, ReviewLoginAndShareEachDoTheirAction) {
   EXPECT_EQ(closed["screens"], json::array());
   EXPECT_EQ(closed["board"]["diamonds"], offer["board"]["diamonds"].get<int>() + paid) << "paid once";
   EXPECT_TRUE(fs::exists(data / "shareImage.jpg"));
+  // The shared picture is the game itself, not the game under the pop-up's shade.
+  auto shared = ImageCodec::decode(readFile(data / "shareImage.jpg"));
+  auto game = ImageCodec::decode(readFile(work.path() / "game.png"));
+  ASSERT_TRUE(shared && game);
+  ASSERT_EQ(shared->rgba.size(), game->rgba.size());
+  double difference = 0;
+  for (size_t i = 0; i < game->rgba.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) difference += std::abs(int(shared->rgba[i + c]) - int(game->rgba[i + c]));
+  }
+  EXPECT_LT(difference / (game->rgba.size() / 4 * 3), 6.0);
   int sheets = 0;
   for (const auto& e : fs::directory_iterator(data / "shared")) sheets += fs::exists(e.path() / "share.json");
   EXPECT_EQ(sheets, 1);
