@@ -8,6 +8,7 @@
 #include "core/reward_def.h"
 #include "core/scene_types.h"
 #include "core/sound/sound_controller.h"
+#include "core/theme/theme_manager.h"
 #include "core/utils/abbreviation_utility.h"
 #include "core/utils/utillites.h"
 #include "platform/guarded.h"
@@ -21,7 +22,6 @@
 #include "ui/info_dialog.h"
 #include "ui/list_view/list_view_manager.h"
 #include "ui/list_view/listview_item.h"
-#include "ui/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 
 namespace tf {
