@@ -45,7 +45,8 @@ wait 1
 expect "DAILY REWARD"
 )";
 
-// Without the login screen in the scene its push closes at once; with it, the back key closes it.
+// The login screen starts the stand-in's login at once; cancelled, it says so, and its OK
+// closes it and the pop-up under it.
 const char* kLogin = R"(set-pref TutorialState 10
 wait 4
 tap @PlayButton
@@ -55,8 +56,11 @@ shot login.png
 tap "Facebook Login"
 wait 1
 dump login.json
-key back
-wait 1
+tap "Cancel"
+wait 2
+expect "FACEBOOK LOGIN FAILED"
+tap "OK"
+wait 2
 dump login_closed.json
 )";
 
@@ -125,10 +129,9 @@ TEST(PopUpScript, ReviewLoginAndShareEachDoTheirAction) {
   r = at(work, data, kLogin, "2027-05-03 22:31:00");
   ASSERT_EQ(r.code, 0) << r.err;
   const json login = dumpOf(work, "login.json");
-  const bool loginShown = login["screens"] == json::array({"AdsPopup", "FBScreen"});
-  const bool loginMissing = r.err.find("No template is set for the screen: FBScreen") != std::string::npos;
-  EXPECT_TRUE(loginShown || (loginMissing && login["screens"] == json::array()))
-      << login["screens"] << "\n" << r.err;
+  ASSERT_GE(login["screens"].size(), 2u) << login["screens"];
+  EXPECT_EQ(login["screens"][0], "AdsPopup") << "the pop-up waits under the login screen";
+  EXPECT_EQ(login["screens"][1], "FBScreen");
   EXPECT_EQ(dumpOf(work, "login_closed.json")["screens"], json::array());
 
   // The next day's reward comes first, then the share pop-up with its one-time reward.
