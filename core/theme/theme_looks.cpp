@@ -135,18 +135,8 @@ class Reader {
         } else {
           fail(at, "must be true or false");
         }
-      } else if (key == "lifetime") {
-        pair(v, at, s.lifetime.min, s.lifetime.max);
-      } else if (key == "speed") {
-        pair(v, at, s.speed.min, s.speed.max);
-      } else if (key == "direction") {
-        pair(v, at, s.direction.min, s.direction.max);
-      } else if (key == "size") {
-        pair(v, at, s.size.min, s.size.max);
-      } else if (key == "rotation") {
-        pair(v, at, s.rotation.min, s.rotation.max);
-      } else if (key == "spin") {
-        pair(v, at, s.spin.min, s.spin.max);
+      } else if (Range<float> ParticleSettings::*range = rangeNamed(key)) {
+        pair(v, at, (s.*range).min, (s.*range).max);
       } else if (key == "gravity") {
         pair(v, at, s.gravity.x, s.gravity.y);
       } else if (key == "color") {
@@ -172,6 +162,17 @@ class Reader {
   }
 
  private:
+  static Range<float> ParticleSettings::*rangeNamed(const std::string& key) {
+    static const std::pair<const char*, Range<float> ParticleSettings::*> ranges[] = {
+        {"lifetime", &ParticleSettings::lifetime}, {"speed", &ParticleSettings::speed},
+        {"direction", &ParticleSettings::direction}, {"size", &ParticleSettings::size},
+        {"rotation", &ParticleSettings::rotation}, {"spin", &ParticleSettings::spin}};
+    for (const auto& [name, member] : ranges) {
+      if (key == name) return member;
+    }
+    return nullptr;
+  }
+
   // [[value, time], ...] of the colour over life; either list switches it on.
   void keys(const json& v, const std::string& at, bool alpha, ParticleSettings& s) const {
     if (!v.is_array()) return fail(at, "must be a list of [value, time]");
