@@ -1,4 +1,4 @@
-#include "ui/theme/theme_looks.h"
+#include "core/theme/theme_looks.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ TEST_F(ThemeLooksTest, TheShippedLooksHaveEveryThemeAndEveryEffectTheGameUses) {
     EXPECT_FALSE(ThemeLooks::blockFont(id).empty());
     EXPECT_NE(ThemeLooks::plainLook(id).gameBg, PlainLook{}.gameBg);
   }
-  for (const char* effect :
-       {"touchBurst", "goodJob", "mergeJewels", "mergeSmoke", "mergeSparks", "mergeGlints", "movingStar", "dailyGift"}) {
+  for (const char* effect : {"touchBurst", "goodJob", "mergeJewels", "mergeSmoke", "mergeSparks", "mergeGlints",
+                             "movingStar", "dailyGift"}) {
     SCOPED_TRACE(effect);
     EXPECT_GT(ThemeLooks::particles(effect).burst, 0);
   }
@@ -90,14 +90,17 @@ TEST_F(ThemeLooksTest, ABadEntryIsLoggedByNameAndFallsBackAlone) {
   } cases[] = {
       {"a theme without its font", looksWith(R"({ "themeId": 703, "textAnimType": 2, "plain": {} })", R"("x": {})"),
        "theme 703"},
-      {"a caption style out of range", looksWith(R"({ "themeId": 703, "blockFont": "F", "textAnimType": 7, "plain": {} })",
-                                                 R"("x": {})"),
+      {"a caption style out of range",
+       looksWith(R"({ "themeId": 703, "blockFont": "F", "textAnimType": 7, "plain": {} })", R"("x": {})"),
        "textAnimType"},
-      {"a colour that is no colour", looksWith(R"({ "themeId": 703, "blockFont": "F", "textAnimType": 0,
-          "plain": { "gameBg": "#XYZ" } })", R"("x": {})"),
+      {"a colour that is no colour",
+       looksWith(R"({ "themeId": 703, "blockFont": "F", "textAnimType": 0,
+          "plain": { "gameBg": "#XYZ" } })",
+                 R"("x": {})"),
        "plain.gameBg"},
       {"a negative burst", looksWith(goodTheme, R"("x": { "burst": -3, "size": [4, 8] })"), "particles.x.burst"},
-      {"a range that is no range", looksWith(goodTheme, R"("x": { "speed": 40, "size": [4, 8] })"), "particles.x.speed"},
+      {"a range that is no range", looksWith(goodTheme, R"("x": { "speed": 40, "size": [4, 8] })"),
+       "particles.x.speed"},
       {"an unknown key", looksWith(goodTheme, R"("x": { "bursts": 3, "size": [4, 8] })"), "particles.x.bursts"},
   };
   for (const auto& c : cases) {
@@ -122,8 +125,8 @@ TEST_F(ThemeLooksTest, ABadEntryIsLoggedByNameAndFallsBackAlone) {
 }
 
 TEST_F(ThemeLooksTest, AMissingThemeOrEffectIsLoggedOnceAndAnswersPlainDefaults) {
-  ThemeLooks::loadFromText(looksWith(R"({ "themeId": 701, "blockFont": "F", "textAnimType": 0, "plain": {} })", R"("x": {})"),
-                           "looks");
+  ThemeLooks::loadFromText(
+      looksWith(R"({ "themeId": 701, "blockFont": "F", "textAnimType": 0, "plain": {} })", R"("x": {})"), "looks");
   errors.clear();
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(ThemeLooks::blockFont(709), ThemeLooks::defaultBlockFont);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/theme/theme_manager.h"
 #include "platform/files.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
@@ -16,7 +17,6 @@
 #include "platform/screen.h"
 #include "support/harness.h"
 #include "ui/layout/layout.h"
-#include "ui/theme/theme_manager.h"
 #include "ui/ui_theme.h"
 #include "ui/widgets/ex_button.h"
 #include "ui/widgets/update_scroll_rect_child_width.h"
