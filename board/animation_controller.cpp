@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/theme_looks.h"
 #include "platform/static_reset.h"
 #include "platform/tween_node.h"
 
@@ -24,9 +25,11 @@ void registerReset() {
   StaticReset::add([] { AnimationController::instance = nullptr; });
 }
 
-ParticleEmitter* makeEmitter(Node* parent, const char* name) {
+// An emitter with the named effect of the theme looks, played only when asked.
+ParticleEmitter* makeEmitter(Node* parent, const char* name, const char* effect) {
   Node* n = Node::create(name, parent);
   auto* e = n->addComponent<ParticleEmitter>();
+  e->settings() = ThemeLooks::particles(effect);
   e->settings().playOnEnable = false;
   return e;
 }
@@ -42,35 +45,10 @@ MergeAnim* MergeAnim::create(Node* parent, int style) {
   n->setLocalPosition(parkedPosition);
   auto* m = n->addComponent<MergeAnim>();
   if (style == 2) {
-    m->jewelParticles = makeEmitter(n, "Jewels");
-    ParticleSettings& main = m->jewelParticles->settings();
-    main.duration = 0.1f;
-    main.burst = 12;
-    main.lifetime = {0.45f, 0.8f};
-    main.speed = {260, 620};
-    main.size = {18, 34};
-    main.rotation = {0, 360};
-    main.spin = {-240, 240};
-    main.gravity = {0, -600};
-    main.colorOverLife = true;
-    main.colorOverLifetime.alphas = {{1, 0}, {1, 0.6f}, {0, 1}};
-    m->smokeParticles = makeEmitter(n, "Smoke");
-    ParticleSettings& smoke = m->smokeParticles->settings();
-    smoke.duration = 0.1f;
-    smoke.burst = 5;
-    smoke.lifetime = {0.7f, 1.1f};
-    smoke.speed = {30, 90};
-    smoke.size = {90, 150};
-    for (int i = 0; i < 2; ++i) {
-      ParticleEmitter* sub = makeEmitter(n, i == 0 ? "Sparks" : "Glints");
-      ParticleSettings& s = sub->settings();
-      s.duration = 0.1f;
-      s.burst = i == 0 ? 12 : 6;
-      s.lifetime = {0.5f, 1.0f};
-      s.speed = i == 0 ? Range<float>{120, 380} : Range<float>{40, 140};
-      s.size = i == 0 ? Range<float>{6, 12} : Range<float>{14, 22};
-      m->jewelSubParticles.push_back(sub);
-    }
+    m->jewelParticles = makeEmitter(n, "Jewels", "mergeJewels");
+    m->smokeParticles = makeEmitter(n, "Smoke", "mergeSmoke");
+    m->jewelSubParticles.push_back(makeEmitter(n, "Sparks", "mergeSparks"));
+    m->jewelSubParticles.push_back(makeEmitter(n, "Glints", "mergeGlints"));
     // They played when they were switched on.
     m->jewelParticles->stop(true);
     m->smokeParticles->stop(true);
@@ -189,7 +167,7 @@ void MergeAnim::runParticleAnim(Block& anchor, const std::vector<Block*>& mergin
   node()->setLocalPosition(first.node()->localPosition());
   isFree = false;
 
-  // The gems fly from the merging block toward the anchor.
+  // The gems fly from the merging block toward the anchor, in the colours of the values.
   Vec3 from = first.node()->localPosition(), to = anchor.node()->localPosition();
   float heading = std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
   ParticleSettings& main = jewelParticles->settings();
@@ -200,13 +178,11 @@ void MergeAnim::runParticleAnim(Block& anchor, const std::vector<Block*>& mergin
     s.color = {c1, c1};
     s.colorOverLife = true;
     s.colorOverLifetime.colors = {{c1, 1.2f}};
-    s.colorOverLifetime.alphas = {{1, 0.15f}, {1, 0.65f}, {0, 1.2f}};
   }
   ParticleSettings& smoke = smokeParticles->settings();
   smoke.color = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   smoke.colorOverLife = true;
   smoke.colorOverLifetime.colors = {{c1, 0.5f}, {c2, 0.7f}};
-  smoke.colorOverLifetime.alphas = {{0.1f, 0.1f}, {0.5f, 0.25f}, {0.5f, 0.6f}, {0, 1.2f}};
 
   jewelParticles->play();
   smokeParticles->play();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "board/block_looks.h"
+#include "core/theme/theme_looks.h"
 #include "core/ui_globals.h"
 #include "platform/tween_node.h"
 
@@ -58,17 +59,8 @@ GoodJobAnim* GoodJobAnim::create(Node* hud, Node* blocksPanel) {
   // Yellow style: a gold word with a burst of sparks.
   g->goodjobText = makeText(n, "GoodJobText", {900, 150}, 88, {1, 0.84f, 0.22f, 1}, {0.45f, 0.22f, 0.02f, 1});
   g->particles = Node::create("GoodJobParticles", n)->addComponent<ParticleEmitter>();
-  ParticleSettings& p = g->particles->settings();
-  p.playOnEnable = false;
-  p.duration = 0.1f;
-  p.burst = 36;
-  p.lifetime = {0.5f, 0.9f};
-  p.speed = {250, 700};
-  p.size = {10, 22};
-  p.color = {{1, 0.78f, 0.1f, 1}, {1, 0.95f, 0.55f, 1}};
-  p.gravity = {0, -500};
-  p.colorOverLife = true;
-  p.colorOverLifetime.alphas = {{1, 0}, {1, 0.5f}, {0, 1}};
+  g->particles->settings() = ThemeLooks::particles("goodJob");
+  g->particles->settings().playOnEnable = false;
   g->particles->stop(true);  // it played when it was switched on
 
   // Move style: a capitalised word on a flash, rising into view.

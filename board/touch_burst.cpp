@@ -1,5 +1,6 @@
 #include "board/touch_burst.h"
 
+#include "core/theme/theme_looks.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 
@@ -14,15 +15,8 @@ Destroy* Destroy::create(Node* parent) {
   d->sprite->setColor({1, 1, 1, 0});
   d->sprite->setRaycastTarget(false);
   d->Particles = Node::create("Particles", n)->addComponent<ParticleEmitter>();
-  ParticleSettings& p = d->Particles->settings();
-  p.playOnEnable = false;
-  p.duration = 0.05f;
-  p.burst = 12;
-  p.lifetime = {0.25f, 0.45f};
-  p.speed = {200, 420};
-  p.size = {8, 16};
-  p.colorOverLife = true;
-  p.colorOverLifetime.alphas = {{0.9f, 0}, {0, 1}};
+  d->Particles->settings() = ThemeLooks::particles("touchBurst");
+  d->Particles->settings().playOnEnable = false;
   d->Particles->stop(true);  // it played when it was switched on
   return d;
 }

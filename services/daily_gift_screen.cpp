@@ -4,6 +4,7 @@
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
+#include "core/theme/theme_looks.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
 #include "platform/particles.h"
@@ -280,15 +281,8 @@ ScreenPrefab DailyGiftScreen::prefab() {
     }
     if (Node* p = s->particles.get()) {
       auto* e = p->addComponent<ParticleEmitter>();
-      ParticleSettings& ps = e->settings();
-      ps.playOnEnable = false;
-      ps.burst = 40;
-      ps.duration = 0.6f;
-      ps.lifetime = {0.6f, 1.2f};
-      ps.speed = {250, 650};
-      ps.size = {12, 26};
-      ps.gravity = {0, -600};
-      ps.color = {Color::rgba8(0xFF, 0xD5, 0x4F), Color::rgba8(0x4F, 0xC3, 0xF7)};
+      e->settings() = ThemeLooks::particles("dailyGift");
+      e->settings().playOnEnable = false;
     }
     view.onClick("gift1", guarded(s, &DailyGiftScreen::onBtnGift1Click));
     view.onClick("gift2", guarded(s, &DailyGiftScreen::onBtnGift2Click));

@@ -259,56 +259,24 @@ void BlockSelectionScreen::onDestroy() {
   OnPop.removeAllListeners();
 }
 
-namespace {
-
-// A label of the start-block row (made per slot, so it lives in code, not in the layout).
-Text* rowText(Node* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize) {
-  Node* n = Node::create(name, parent);
-  n->setLocalPosition(pos);
-  n->setSize(size);
-  auto* t = n->addComponent<Text>();
-  t->setFont("DejaVuSans-Bold");
-  t->setFontSize(fontSize);
-  UiTheme::applyText(t);
-  return t;
-}
-
-Image* rowImage(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color, float radius) {
-  Node* n = Node::create(name, parent);
-  n->setLocalPosition(pos);
-  n->setSize(size);
-  auto* img = n->addComponent<Image>();
-  img->setColor(color);
-  img->setCornerRadius(radius);
-  return img;
-}
-
-}  // namespace
-
-// The row of start blocks: a horizontal list laid out by the screen, one slot per block.
-void BlockSelectionScreen::buildBlockRow(Node* dialogNode, int siblingIndex) {
-  Node* scroll = Node::create("blocksScroll", dialogNode);
-  scroll->setSiblingIndex(siblingIndex);
-  scroll->setLocalPosition(Vec2{0, 30});
-  scroll->setSize({940, kRowHeight});
-  scroll->addComponent<Mask>();
+// The row of start blocks from the layout: a horizontal list the screen lays out itself, with
+// a price per slot; the slots' blocks are made here (their places follow the offer, see Init).
+void BlockSelectionScreen::bindBlockRow(const LayoutView& view) {
+  Node* scroll = view.node("blocksScroll");
+  Node* content = view.node("contentRect");
+  Image* spinner = view.image("spinnerImageRect");
+  Image* outline = view.image("blockOutlineImage");
+  if (!scroll || !content || !spinner || !outline) return;
   auto* list = scroll->addComponent<ScrollList>();
   list->setDirection(ScrollList::Direction::Horizontal);
   list->setAutoLayout(false);
-  Node* content = Node::create("contentRect", scroll);
-  content->setPivot({0, 0.5f});
-  content->setSize({940, kRowHeight});
   list->setContent(content);
-
-  Image* spinner = rowImage(content, "spinnerImageRect", {0, 25}, {250, 250}, Color::rgba8(255, 255, 255, 0x50), 30);
-  Image* outline =
-      rowImage(content, "blockOutlineImage", {0, 0}, {kSlotSize + 22, kSlotSize + 22}, Color::rgba8(255, 255, 255), 34);
   for (int i = 0; i < kSlots; ++i) {
     BlockDummy* b = BlockDummy::create(content, kSlotSize);
     b->node()->setName("Block" + std::to_string(i));
     b->bgImage->setRaycastTarget(true);
     b->node()->addComponent<Button>()->onClick(guarded(this, [i](BlockSelectionScreen& me) { me.onBlockClick(i); }));
-    Text* cost = rowText(content, "costText" + std::to_string(i), {0, -122}, {200, 50}, 36);
+    Text* cost = view.text("costText" + std::to_string(i));  // a missing one is logged
     blocks.emplace_back(b);
     costListText.emplace_back(cost);
     texts.emplace_back(cost);
@@ -327,10 +295,9 @@ ScreenPrefab BlockSelectionScreen::prefab() {
     if (!view) return nullptr;
     auto* screen = view.root()->addComponent<BlockSelectionScreen>();
     screen->view_ = view;
-    Node* d = view.node("selectionDialog");
     Node* play = view.node("selectionPlayBtn");
-    if (!d || !play) return view.root();
-    screen->buildBlockRow(d, play->siblingIndex());
+    if (!play) return view.root();
+    screen->bindBlockRow(view);
     if (Node* caption = play->findChild("Text")) caption->setLocalPosition(Vec2{30, 0});
 
     screen->btnInnerImagePlay = view.image("btnInnerImagePlay");
@@ -343,7 +310,7 @@ ScreenPrefab BlockSelectionScreen::prefab() {
     screen->dialogBG = view.image("selectionDialog");
     screen->coinBG = view.image("selectionCoinBG");
     screen->videoBtnImage = view.image("selectionVideoAdBtn");
-    screen->dialog = d;
+    screen->dialog = view.node("selectionDialog");
     screen->mainBtnImage = {view.image("selectionPlayBtn")};
 
     view.onClick("selectionPlayBtn", guarded(screen, &BlockSelectionScreen::onBtnPlay));

@@ -67,7 +67,7 @@ class BlockSelectionScreen : public Component, public IScreen {
 
  private:
   LayoutView view_;
-  void buildBlockRow(Node* dialogNode, int siblingIndex);
+  void bindBlockRow(const LayoutView& view);
   void applyTheme();
   void selectBlock(int index);
   void pop(int index);

@@ -1,9 +1,9 @@
 #include "ui/ui_theme.h"
 
-#include <array>
 #include <filesystem>
 #include <system_error>
 
+#include "core/theme/theme_looks.h"
 #include "core/theme/theme_manager.h"
 #include "platform/files.h"
 #include "platform/ui_image.h"
@@ -12,47 +12,13 @@
 namespace tf {
 namespace {
 
-struct Look {
-  const char* gameBg;
-  const char* dialogBg;
-  const char* topBanner;
-  const char* mainBtn;
-  const char* smallBtn;
-  const char* closeBtn;
-  Color text;
-  Color outline;
-};
-
-Color hex(const char* text) {
-  Color c;
-  Color::parseHex(text, c);
-  return c;
-}
-
-// Plain-colour looks per theme, 701 to 705, for a themed sprite whose art is missing
-// (and the theme colours before any theme is loaded).
-const std::array<Look, 5>& looks() {
-  static const std::array<Look, 5> table = {{
-      {"161A26", "262C3D", "323A52", "2E9E5B", "3D6FD6", "D9534F", Color::rgba8(255, 255, 255),
-       Color::rgba8(255, 255, 255)},
-      {"4A2F1B", "6E4A2E", "835A39", "4E8A3A", "B0702F", "A8322D", Color::rgba8(240, 240, 240),
-       Color::rgba8(240, 240, 240)},
-      {"24492D", "3A6F45", "4A8556", "C98F22", "2C7FA8", "B84A3A", Color::rgba8(255, 255, 255),
-       Color::rgba8(255, 255, 255)},
-      {"EDEDED", "FFFFFF", "D6D6D6", "8FD19E", "A8C5F5", "F19A9A", Color::rgba8(0, 0, 0),
-       Color::rgba8(53, 53, 53)},
-      {"1F0F36", "3A1F5E", "4B2A78", "C8327A", "2F8FC8", "D94F4F", Color::rgba8(255, 255, 255),
-       Color::rgba8(255, 255, 255)},
-  }};
-  return table;
-}
-
 bool themeLoaded() { return ThemeManager::CurrentTheme().themeId != 0; }
 
-const Look& current() {
+// The plain colours of the theme in force, drawn where a themed sprite has no art.
+const PlainLook& current() {
   int slot = UiTheme::themeId() - ThemeManager::baseThemeId;
   if (slot < 0 || slot >= kThemeCount) slot = 0;
-  return looks()[static_cast<size_t>(slot)];
+  return ThemeLooks::plainLook(ThemeManager::baseThemeId + slot);
 }
 
 }  // namespace
@@ -102,8 +68,8 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
     image->setCornerRadius(0);
     return;
   }
-  const Look& look = current();
-  const char* color = look.gameBg;
+  const PlainLook& look = current();
+  Color color = look.gameBg;
   float radius = 0;
   switch (kind) {
     case UiSprite::GameBG:
@@ -136,7 +102,7 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
   }
   image->setSprite("");
   image->setSliceBorders({});
-  image->setColor(hex(color).withAlpha(image->color().a));
+  image->setColor(color.withAlpha(image->color().a));
   image->setCornerRadius(radius);
 }
 

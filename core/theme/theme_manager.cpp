@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/sound/sound_controller.h"
 #include "core/theme/theme_art.h"
+#include "core/theme/theme_looks.h"
 #include "core/utils/utillites.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -197,7 +198,7 @@ const std::string& ThemeManager::getSound(Sound_Type type) {
   return emptyName();
 }
 
-const std::string& ThemeManager::GetBlockFont() { return blockFont()[static_cast<size_t>(currentSlot())]; }
+const std::string& ThemeManager::GetBlockFont() { return ThemeLooks::blockFont(baseThemeId + currentSlot()); }
 
 const std::string& ThemeManager::getBlockSprite(int id, int exp) {
   if (state().currentTheme.themeId == kJewelThemeId && (id == 0 || id == 1)) {
@@ -246,12 +247,7 @@ Color ThemeManager::GetMergeTailColor(int exp) {
 Color ThemeManager::GetLanesHighlightColor(int exp) { return GetMergeTailColor(exp); }
 
 int ThemeManager::getTextAnimType() {
-  switch (state().currentTheme.themeId) {
-    case 701: return 0;
-    case 702:
-    case 704: return 1;
-    default: return 2;
-  }
+  return ThemeLooks::textAnimType(baseThemeId + currentSlot());
 }
 
 int ThemeManager::CurrentWallpaperId() { return Prefs::getInt("WallpaperId", -1); }
@@ -309,9 +305,11 @@ const std::vector<Themes_Sounds>& ThemeManager::themesSounds() {
 }
 
 const std::array<std::string, kThemeCount>& ThemeManager::blockFont() {
-  static const std::array<std::string, kThemeCount> fonts = {
-      "DejaVuSans-Bold", "DejaVuSerif-Bold", "DejaVuSansCondensed-Bold", "DejaVuSans-Bold",
-      "DejaVuSerifCondensed-Bold"};
+  // Read again with the looks, which follow the assets folder.
+  static std::array<std::string, kThemeCount> fonts;
+  for (int slot = 0; slot < kThemeCount; ++slot) {
+    fonts[static_cast<size_t>(slot)] = ThemeLooks::blockFont(baseThemeId + slot);
+  }
   return fonts;
 }
 

@@ -1,5 +1,5 @@
 // Headless pictures of the start-block choice, the pause menu and the game-over screen over
-// the game, in the Dark and White themes: saved beside the build for a person to look at, and
+// the game, in every theme: saved beside the build for a person to look at, and
 // probed for a blank screen.
 #include <filesystem>
 
@@ -64,7 +64,7 @@ TEST_P(FlowPicturesTest, ThreeScreens) {
   expectDialogDrawn({-300, 300});
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, FlowPicturesTest, ::testing::Values(701, 704),
+INSTANTIATE_TEST_SUITE_P(Themes, FlowPicturesTest, ::testing::Values(701, 702, 703, 704, 705),
                          [](const auto& p) { return "Theme" + std::to_string(p.param); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The game HUD: score count-up, best score and crown, autosave counters, power-up prices
 // and charges.
+#include "board/rules/board_layout.h"
 #include "session_fixture.h"
 
 namespace tf::test {
@@ -221,6 +222,36 @@ TEST_F(HudTest, ShareWritesThePictureOnceAndReusesIt) {
   harness->stepSeconds(2.1);
   ui->onBtnShareClick();
   EXPECT_EQ(std::filesystem::last_write_time(file), first);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The board's art comes from layout files; it must still frame the board the rules lay out.
+TEST_F(HudTest, TheBoardArtFramesTheLanesAndTheDocks) {
+  load();
+  Node& lanes = harness->get("Lanes");
+  Node& frame = harness->get("boardImage");
+  EXPECT_FLOAT_EQ(frame.size().x, lanes.size().x + 40);
+  EXPECT_FLOAT_EQ(frame.size().y, lanes.size().y + 40);
+  EXPECT_FLOAT_EQ(frame.worldPosition().x, lanes.worldPosition().x);
+  EXPECT_FLOAT_EQ(frame.worldPosition().y, lanes.worldPosition().y);
+  EXPECT_FLOAT_EQ(harness->get("dockImage").worldPosition().y, harness->get("Dock0").worldPosition().y);
+  for (int i = 0; i < BoardLayout::boardCols; ++i) {
+    Node& dock = harness->get("Dock" + std::to_string(i));
+    Node* slot = dock.findDescendant("DockImage");
+    ASSERT_NE(slot, nullptr) << i;
+    EXPECT_FLOAT_EQ(slot->worldPosition().x, dock.worldPosition().x);
+  }
+  EXPECT_TRUE(harness->get("blockHolderImage").isDescendantOf(&harness->get("Dock")));
+  EXPECT_TRUE(harness->get("secondBlockHolderImage").isDescendantOf(&harness->get("SecondDock")));
+  // Drawn under the lanes and the blocks.
+  Node* board = lanes.parent();
+  EXPECT_LT(frame.parent()->siblingIndex(), lanes.siblingIndex());
+  EXPECT_EQ(frame.parent()->parent(), board);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/theme/theme_manager.h"
 #include "platform/files.h"
 #include "platform/guarded.h"
 #include "platform/log.h"
@@ -149,6 +150,30 @@ TEST_F(LayoutTest, BuildsImagesTextsButtonsAndListsAndBindsThemByName) {
   harness->step();
   harness->tap(view.node("Ok")->localToWorld({0, 0}));
   EXPECT_EQ(clicks, 1);
+}
+
+// A panel that keeps its shape takes the theme's sprite inside its own rounded corners;
+// a plain themed image is cut to the art's slices instead.
+TEST_F(LayoutTest, AThemedImageCanKeepItsOwnShape) {
+  ThemeManager::LoadTheme();
+  ASSERT_TRUE(UiTheme::hasArt(UiSprite::Btn_Type_Main));
+  const char* text = R"({ "root": { "name": "Root", "children": [
+      { "name": "Kept", "size": [300, 100], "image": { "theme": "Btn_Type_Main", "keepShape": true,
+                                                      "color": "#00000048", "radius": 30 } },
+      { "name": "Cut", "size": [300, 100], "image": { "theme": "Btn_Type_Main", "radius": 30 } } ] } })";
+  LayoutView view = buildLayoutFromText(text, "shapes", parent);
+  Image* kept = view.image("Kept");
+  Image* cut = view.image("Cut");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(kept->sprite(), UiTheme::artName(UiSprite::Btn_Type_Main));
+  EXPECT_FLOAT_EQ(kept->cornerRadius(), 30);
+  EXPECT_EQ(kept->sliceBorders(), Image::Borders{});
+  EXPECT_EQ(kept->color(), (Color{1, 1, 1, Color::rgba8(0, 0, 0, 0x48).a})) << "white, its own alpha kept";
+  EXPECT_EQ(cut->sprite(), kept->sprite());
+  EXPECT_FLOAT_EQ(cut->cornerRadius(), 0);
+  EXPECT_NE(cut->sliceBorders(), Image::Borders{});
+  ThemeManager::reset();
 }
 
 TEST_F(LayoutTest, AnOutlineTakesItsNamedColourOrTheTheme) {

@@ -223,7 +223,7 @@ class Builder {
 
   void image(const json& o, Node& node) const {
     if (!o.is_object()) return fail(node.name(), "\"image\" must be an object");
-    checkKeys(o, node.name(), {"theme", "sprite", "color", "fallback", "radius", "slice", "raycast"});
+    checkKeys(o, node.name(), {"theme", "sprite", "color", "fallback", "radius", "slice", "raycast", "keepShape"});
     auto* img = node.addComponent<Image>();
     Color c;
     const bool tinted = color(o, "color", node.name(), c);
@@ -250,6 +250,7 @@ class Builder {
       auto* themed = node.addComponent<ThemedImage>();
       themed->kind = kind;
       themed->hasFallback = color(o, "fallback", node.name(), themed->fallback);
+      themed->keepShape = flag(o, "keepShape", node.name(), false);
       themed->apply();
     }
   }
@@ -426,6 +427,13 @@ void ThemedImage::apply() {
   Image* img = n ? n->getComponent<Image>() : nullptr;
   if (!img) return;
   const auto k = static_cast<UiSprite>(kind);
+  if (keepShape) {
+    if (std::string sprite = UiTheme::artName(k); !sprite.empty()) {
+      img->setSprite(std::move(sprite));
+      img->setColor(Color{1, 1, 1, img->color().a});
+    }
+    return;
+  }
   if (hasFallback && !UiTheme::hasArt(k)) {
     img->setSprite("");
     img->setColor(fallback.withAlpha(img->color().a));

@@ -16,7 +16,9 @@
 //     "fit": "dialog",                       scaled down on displays taller than 16:9
 //     "image":  { "theme": "Btn_Type_Main" | "sprite": "file" | "color": "#RRGGBB[AA]",
 //                 "color" with theme or sprite is a tint ("fallback": colour where the theme
-//                 has no art), "radius": 40, "slice": [l, b, r, t], "raycast": true },
+//                 has no art), "radius": 40, "slice": [l, b, r, t], "raycast": true,
+//                 "keepShape": true (the theme's sprite fills the node's own shape, its
+//                 corner radius kept, no slices; without art the colour stays) },
 //     "text":   { "text": "OK", "font": "DejaVuSans-Bold" (or "bold": true), "size": 60,
 //                 "align": "center", "wrap": true, "lineSpacing": 0,
 //                 "color": "#RRGGBB[AA]" | "theme" (default), "outline": 4,
@@ -83,6 +85,7 @@ class ThemedImage : public Component {
   int kind = 0;  // a Sprite_Type value
   bool hasFallback = false;
   Color fallback{};
+  bool keepShape = false;
   void apply();
 };
 class ThemedText : public Component {
