@@ -1,5 +1,6 @@
 // A tapped notification from any inbox file text, through the payload reader and the routing:
-// afterwards the routed scene is none or a scene of the game, and the profile still reads back.
+// afterwards the routed scene is none or the game scene the payload names, and the profile
+// still reads back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,17 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string text(reinterpret_cast<const char*>(data), size);
   tf::Globals::userProfile = tf::fuzz::storedProfile();
-  tf::Globals::targetScene.reset();
   // The text as a whole file, and as the payload of an otherwise well-formed notification.
   tf::PushNotification asPayload{"1", "t", "m", {{"server_message", text}}};
   for (const auto& n : {tf::readPushNotification(text, "0"), std::optional<tf::PushNotification>(asPayload)}) {
     if (!n) continue;
+    tf::Globals::targetScene.reset();
     tf::PushNotificationsManager::instance().OnNotificationClicked(*n);
     const auto& scene = tf::Globals::targetScene;
     if (scene && *scene != "Home" && *scene != "Game") {
       tf::fuzz::broken("a push routed to a scene that is none of the game's: " + *scene);
     }
     auto payload = tf::PushNotificationsManager::readPayload(*n);
+    if (scene && (!payload || payload->targetScene != *scene)) {
+      tf::fuzz::broken("a push routed to a scene its payload does not name");
+    }
     auto again = tf::PushNotificationsManager::readPayload(*n);
     if (payload.has_value() != again.has_value() ||
         (payload && (payload->targetScene != again->targetScene || payload->targetPanel != again->targetPanel))) {

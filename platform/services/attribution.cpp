@@ -1,12 +1,14 @@
 #include "platform/services/attribution.h"
 
 #include "platform/device.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace tf {
 
 std::optional<std::map<std::string, std::string>> Attribution::parseCallbackData(const std::string& data) {
-  nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
+  // Bounded: a member's value is dumped back to text, which recurses as deep as it nests.
+  nlohmann::json j = parseJsonBounded(data);
   if (j.is_discarded() || !j.is_object()) {
     return std::nullopt;
   }

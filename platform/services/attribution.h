@@ -36,7 +36,7 @@ class Attribution {
   virtual void log(const std::string& message) = 0;
 
   // Conversion data (a JSON object) as a text map; numbers and flags as their JSON text, nulls
-  // left out. nullopt when the text is not a JSON object.
+  // left out. nullopt when the text is not a JSON object or nests too deep.
   static std::optional<std::map<std::string, std::string>> parseCallbackData(const std::string& data);
 };
 

@@ -3,6 +3,7 @@
 // fields, which are stored and uploaded; data that cannot be read change nothing.
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "services/apps_flyer_init.h"
 #include "services/sharing_fixture.h"
@@ -79,8 +80,13 @@ TEST_F(Attribution, ConversionDataFillTheProfileAndAreUploaded) {
 }
 
 TEST_F(Attribution, DataThatCannotBeReadChangeNothing) {
-  for (const char* data : {R"({"media_source":"m","campaign":"c"})", "not json", "[1,2]", ""}) {
-    SCOPED_TRACE(data);
+  // A member nested far deeper than any conversion data once ran the reader out of stack.
+  const std::string deep = R"({"af_status":"Non-organic","media_source":)" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  for (const std::string& data : {std::string(R"({"media_source":"m","campaign":"c"})"), std::string("not json"),
+                                  std::string("[1,2]"), std::string(), deep}) {
+    SCOPED_TRACE(data.substr(0, 60));
+    AppsFlyerInit::instance().onAppOpenAttribution(data);
     errors.clear();
     Globals::userProfile->network = "kept";
     db().SaveUserProfile(*Globals::userProfile);

@@ -43,7 +43,7 @@ class ListviewItem : public Component {
   void onDestroy() override;
 
  private:
-  void onPicture(const std::string& tag, std::shared_ptr<const class PixelImage> picture);
+  void onPicture(const std::string& tag, std::shared_ptr<const struct PixelImage> picture);
   std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
