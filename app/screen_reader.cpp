@@ -158,8 +158,8 @@ Json boardJson() {
     const BlockState* b = rules->block(ref);
     return b ? Json(b->ValueExp) : Json(nullptr);
   };
-  board["current"] = expOf(rules->newBlock);
-  board["next"] = expOf(rules->secondBlock);
+  board["current"] = expOf(rules->newBlock());
+  board["next"] = expOf(rules->secondBlock());
   return board;
 }
 

@@ -75,27 +75,27 @@ void GameCore::applyAspectScale() {
       if (n) n->setLocalScale(Vec3{s, s, 1});
     }
   }
-  if (rules_) rules_->boardScale = s;
+  boardScale_ = s;
 }
 
 void GameCore::start() {
   rules_ = std::make_unique<GameCoreRules>(*hooks_, *this, random_, boardSettings());
   rules_->onCreate(Prefs::hasKey("DemoShown"));
   applyAspectScale();
-  rules_->savedGameLoader = [this] { return loadGame(); };
-  rules_->lanesToWorld = [this](Rect r) {
+  rules_->setSavedGameLoader([this] { return loadGame(); });
+  rules_->setLanesToWorld([this](Rect r) {
     if (!lanesTransform) return r;
     Vec2 a = lanesTransform->localToWorld({r.x, r.y});
     Vec2 b = lanesTransform->localToWorld({r.x + r.w, r.y + r.h});
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-  };
+  });
   for (size_t i = 0; i < blockLaneObjs.size(); ++i) {
     blockLaneObjs[i]->init(static_cast<int>(i), {BoardLayout::laneX(static_cast<int>(i)), 0, 0});
   }
   for (PowerUpOverlayBase* overlay : {static_cast<PowerUpOverlayBase*>(powerUpDestroy),
                                       static_cast<PowerUpOverlayBase*>(powerUpSwap)}) {
     if (!overlay) continue;
-    overlay->init(rules_->boardScale);
+    overlay->init(boardScale_);
     overlay->onBack = [this] {
       if (rules_) rules_->onPowerUpBack();
       syncBlocks();

@@ -84,8 +84,6 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   // Rebuilds the stored game when the board starts. False without one, or when the record is
   // broken: it is then discarded and a new game follows.
   bool loadGame();
-  // Puts the stored cells on the board, row by row (index = row x 5 + lane).
-  void generateBoard(const std::vector<int>& blocksList);
   // Adds the monotonic time since lastTime while the game counts (not over, not in the
   // background) and moves lastTime to now. Runs each second and at every change of counting.
   void updatePlayTime();
@@ -134,6 +132,7 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   BoardHooks* hooks_ = &defaultHooks_;
   Mt19937Random random_{GameRandom::seedFor("board")};
   std::unique_ptr<GameCoreRules> rules_;
+  float boardScale_ = 1;  // the canvas shape's scale of the board
   double boardTime_ = 0;
   bool playTimeCounting_ = false;
   std::unique_ptr<BlockBoardView> blocks_;

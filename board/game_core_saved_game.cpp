@@ -5,7 +5,6 @@
 #include "board/game_core.h"
 #include "board/rules/saved_game.h"
 #include "core/app_manager.h"
-#include "core/constants.h"
 #include "core/data/user_profile.h"
 #include "core/globals.h"
 #include "platform/log.h"
@@ -16,8 +15,8 @@ namespace tf {
 void GameCore::saveGame(bool saveOnServer) {
   if (!rules_) return;
   GameCoreRules& r = *rules_;
-  if (r.gameOver || r.waitingForNewBlockSelection) return;
-  if (!r.block(r.newBlock)) {
+  if (r.gameOver() || r.waitingForNewBlockSelection()) return;
+  if (!r.block(r.newBlock())) {
     log::warning("Game not saved: there is no current block");
     return;
   }
@@ -36,9 +35,7 @@ void GameCore::saveGame(bool saveOnServer) {
 
 bool GameCore::loadGame() {
   if (!rules_) return false;
-  GameCoreRules& r = *rules_;
   time = 0;
-  r.TapToContinue = true;
   std::shared_ptr<UserProfile> profile = Globals::userProfile;
   if (!profile || profile->savedGame.empty()) {
     log::info("Saved key does not exist");
@@ -52,14 +49,8 @@ bool GameCore::loadGame() {
     return false;
   }
   for (const std::string& change : g->repairAgainstWindow()) log::warning("Saved game repaired: " + change);
-  generateBoard(g->blocksList);
-  r.generateNewBlock_2(g->newBlockExp);
-  r.winMin = g->winMin;
-  r.winMax = g->winMax;
-  r.generateSecondBlock(g->secondBlockExp != 0 ? g->secondBlockExp : r.winMin);
-  r.updateMaxBlockExp(g->maxBlockExp);
+  rules_->restoreBoard(g->board());
   time = g->time;
-  r.removeEliminatedBlocks(r.winMin - 1, [&r] { r.onEliminationCompletion(); });
   return true;
 }
 
@@ -81,23 +72,7 @@ void GameCore::discardSavedGame(const std::string& message) {
   AppManager::instance().updateUserProfile(*profile, true);
 }
 
-void GameCore::generateBoard(const std::vector<int>& blocksList) {
-  GameCoreRules& r = *rules_;
-  const int count = std::min<int>(static_cast<int>(blocksList.size()), GameCoreRules::kRows * GameCoreRules::kCols);
-  for (int i = 0; i < count; ++i) {
-    int e = blocksList[i];
-    if (e == 0) continue;
-    int row = i / GameCoreRules::kCols;
-    int lane = i % GameCoreRules::kCols;
-    r.generateBlockAt(e, row, lane);
-    BlockRef b = r.cell(row, lane);
-    r.EnqueueChangedBlock(b);
-    if (e == Constants::infinityExp) r.view().setupStarsOnInit(b);
-    r.checkAndShowStarsOnMaxBlock(b);
-  }
-}
-
-bool GameCore::playTimeCounts() const { return rules_ && !rules_->gameOver && !isGamePaused; }
+bool GameCore::playTimeCounts() const { return rules_ && !rules_->gameOver() && !isGamePaused; }
 
 void GameCore::updatePlayTime() {
   double now = Clock::monotonic();
@@ -117,7 +92,7 @@ void GameCore::onApplicationPause(bool paused) {
 
 void GameCore::onApplicationQuit() {
   if (!rules_) return;
-  if (rules_->gameOver) {
+  if (rules_->gameOver()) {
     AppManager::instance().deleteSavedGame();
   } else {
     saveGame(false);

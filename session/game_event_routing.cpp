@@ -306,7 +306,7 @@ void GameUIManager::onBtnThemesClick() {
   bottomStripBtnClickConfig();
   auto pop = guarded(this, &GameUIManager::onScreenPop);
   GameCoreRules* b = board();
-  push(ScreenType::ThemeSelector, ThemeSelectorData{b ? b->winMin : 1, pop}, pop);
+  push(ScreenType::ThemeSelector, ThemeSelectorData{b ? b->winMin() : 1, pop}, pop);
 }
 
 void GameUIManager::onBtnProfileClick() {

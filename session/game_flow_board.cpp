@@ -27,8 +27,7 @@ std::optional<double> playTime() {
 void continueAfterTap() {
   GameCoreRules* r = rules();
   if (!r) return;
-  r->isGameStarted = true;
-  r->enableInputs();
+  r->continueAfterTap();
 }
 
 void finishCycle() {

@@ -374,7 +374,7 @@ void TutorialManager::onBlockPlacement() {
       break;
     case TutorialState::Step1:
       setCurrentState(TutorialState::Step2);
-      if (GameCoreRules* r = rules()) r->currentlyActiveLaneId = 2;
+      if (GameCoreRules* r = rules()) r->setActiveLane(2);
       break;
     case TutorialState::Step2:
       setCurrentState(TutorialState::Phase1Finished);

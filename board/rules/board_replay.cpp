@@ -178,7 +178,7 @@ bool ReplaySession::begin(const nlohmann::json& script, std::string& error) {
   settings.developer = !blocks.empty();
   impl_->board = std::make_unique<GameCoreRules>(hooks, impl_->view, *impl_->random, settings);
   auto& board = *impl_->board;
-  if (!blocks.empty()) board.devNewBlockExps = blocks;
+  if (!blocks.empty()) board.setDevBlockExps(blocks);
   if (script.contains("board")) {
     const auto& rows = script["board"];
     if (!rows.is_array() || rows.size() > 7) {
@@ -222,10 +222,10 @@ void ReplaySession::settle() {
 nlohmann::ordered_json ReplaySession::move(int lane) {
   auto& board = *impl_->board;
   Vec2 point{lane >= 0 && lane < 5 ? BoardLayout::laneX(lane) : 10000.f, 0};
-  BlockRef before = board.newBlock;
+  BlockRef before = board.newBlock();
   board.onMouseDown(point);
   board.onMouseUp(point);
-  bool placed = !(board.newBlock == before);
+  bool placed = !(board.newBlock() == before);
   settle();
 
   nlohmann::ordered_json line;
@@ -239,19 +239,18 @@ nlohmann::ordered_json ReplaySession::move(int lane) {
     rows.push_back(std::move(row));
   }
   line["board"] = std::move(rows);
-  const BlockState* current = board.block(board.newBlock);
-  const BlockState* next = board.block(board.secondBlock);
-  line["current"] = current ? current->ValueExp : 0;
-  line["next"] = next ? next->ValueExp : 0;
+  const BoardState state = board.boardState();
+  line["current"] = state.currentExp;
+  line["next"] = state.nextExp;
   line["score"] = impl_->hooks.score.get_str();
-  line["winMin"] = board.winMin;
-  line["winMax"] = board.winMax;
-  line["maxBlockExp"] = board.maxBlockExp;
-  line["gameOver"] = board.gameOver;
+  line["winMin"] = state.winMin;
+  line["winMax"] = state.winMax;
+  line["maxBlockExp"] = state.maxBlockExp;
+  line["gameOver"] = board.gameOver();
   return line;
 }
 
-bool ReplaySession::gameOver() const { return impl_->board && impl_->board->gameOver; }
+bool ReplaySession::gameOver() const { return impl_->board && impl_->board->gameOver(); }
 
 float ReplaySession::mergeWait() const { return impl_->view.mergeWait; }
 

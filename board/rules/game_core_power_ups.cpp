@@ -9,13 +9,13 @@ namespace tf {
 
 void GameCoreRules::openOverlay(PowerUpType type) {
   pauseCurrentActiveBlockOnPowerUpClick();
-  if (isPowerUpActive) return;
-  isPowerUpActive = true;
-  activePowerUpType = type;
+  if (isPowerUpActive_) return;
+  isPowerUpActive_ = true;
+  activePowerUpType_ = type;
   overlay_ = PowerUpOverlay{};
   overlay_.type = type;
   overlay_.picking = true;
-  for (auto& row : blockMatrix) {
+  for (auto& row : blockMatrix_) {
     for (BlockRef b : row) {
       if (BlockState* s = mut(b)) s->raycast = true;
     }
@@ -35,12 +35,12 @@ void GameCoreRules::onPowerUpBack() {
 // Taps reach the open overlay through onBlockClick, which has already refused the current
 // block and taps while input is off.
 void GameCoreRules::onBlockClick(BlockRef b) {
-  if (!inputsEnabled || !isPowerUpActive || !onBoardInItsCell(b) || b == newBlock) return;
-  if (activePowerUpType == PowerUpType::None) return;
-  hooks_.onPowerUpBlockClick(activePowerUpType, b);
-  if (activePowerUpType == PowerUpType::Destroy) {
+  if (!inputsEnabled_ || !isPowerUpActive_ || !onBoardInItsCell(b) || b == newBlock_) return;
+  if (activePowerUpType_ == PowerUpType::None) return;
+  hooks_.onPowerUpBlockClick(activePowerUpType_, b);
+  if (activePowerUpType_ == PowerUpType::Destroy) {
     hammerUse(b);
-  } else if (activePowerUpType == PowerUpType::Swap) {
+  } else if (activePowerUpType_ == PowerUpType::Swap) {
     swapPick(b);
   }
 }
@@ -57,8 +57,8 @@ void GameCoreRules::hammerUse(BlockRef b) {
       hammerFlyTime + hammerStrikeTime,
       [this, b] {
         if (BlockState* s = mut(b)) {
-          if (onBoardInItsCell(b)) blockMatrix[s->row][s->col] = {};
-          if (lastPlacedBlock == b) lastPlacedBlock = {};
+          if (onBoardInItsCell(b)) blockMatrix_[s->row][s->col] = {};
+          if (lastPlacedBlock_ == b) lastPlacedBlock_ = {};
           s->row = s->col = -1;
           eliminate(b, nullptr);
         }
@@ -115,7 +115,7 @@ void GameCoreRules::swapExchange() {
   }
   BlockState* s1 = mut(b1);
   BlockState* s2 = mut(b2);
-  std::swap(blockMatrix[s1->row][s1->col], blockMatrix[s2->row][s2->col]);
+  std::swap(blockMatrix_[s1->row][s1->col], blockMatrix_[s2->row][s2->col]);
   int r1 = s1->row, c1 = s1->col;
   UpdateRowCol(b1, s2->row, s2->col);
   UpdateRowCol(b2, r1, c1);
@@ -142,7 +142,7 @@ void GameCoreRules::closeOverlay(bool used) {
   timeline_.cancelOwner(powerUpOwner);
   std::vector<BlockRef> picks = overlay_.selectedBlocks;
   overlay_ = PowerUpOverlay{};
-  for (auto& row : blockMatrix) {
+  for (auto& row : blockMatrix_) {
     for (BlockRef b : row) {
       if (BlockState* s = mut(b)) s->raycast = false;
     }
@@ -157,26 +157,26 @@ void GameCoreRules::closeOverlay(bool used) {
 }
 
 void GameCoreRules::onPowerUpDestroyClosed(bool isPowerUpUsed, BlockRef removedBlock) {
-  isPowerUpActive = false;
-  activePowerUpType = PowerUpType::None;
+  isPowerUpActive_ = false;
+  activePowerUpType_ = PowerUpType::None;
   if (!isPowerUpUsed) {
     EvaluateAndMerge();
     return;
   }
-  if (!removedBlock.isNone() && lastPlacedBlock == removedBlock) lastPlacedBlock = {};
+  if (!removedBlock.isNone() && lastPlacedBlock_ == removedBlock) lastPlacedBlock_ = {};
   hooks_.onPowerUpDestroyAvailed();
   disableInputs();
   MoveAffectedBlocks();
 }
 
 void GameCoreRules::onPowerUpSwapClosed(bool isPowerUpUsed, const std::vector<BlockRef>& swappedBlocks) {
-  isPowerUpActive = false;
-  activePowerUpType = PowerUpType::None;
+  isPowerUpActive_ = false;
+  activePowerUpType_ = PowerUpType::None;
   if (isPowerUpUsed) {
     hooks_.onPowerUpSwapAvailed();
     for (BlockRef b : swappedBlocks) {
       EnqueueChangedBlock(b);
-      if (lastPlacedBlock == b) lastPlacedBlock = {};
+      if (lastPlacedBlock_ == b) lastPlacedBlock_ = {};
     }
   }
   resumeCurrentActiveBlockOnPowerUpClick();
@@ -185,19 +185,19 @@ void GameCoreRules::onPowerUpSwapClosed(bool isPowerUpUsed, const std::vector<Bl
 
 bool GameCoreRules::onPowerUpUndoClick() {
   // Only between cycles, with input on, and while the placed block still holds its cell.
-  if (isPowerUpActive || !inputsEnabled || isCycleRunning() || !onBoardInItsCell(lastPlacedBlock) ||
-      !block(newBlock)) {
+  if (isPowerUpActive_ || !inputsEnabled_ || isCycleRunning() || !onBoardInItsCell(lastPlacedBlock_) ||
+      !block(newBlock_)) {
     return false;
   }
-  BlockRef placed = lastPlacedBlock;
+  BlockRef placed = lastPlacedBlock_;
   BlockState* p = mut(placed);
-  isPowerUpActive = true;
+  isPowerUpActive_ = true;
   undoRunning_ = true;
-  blockMatrix[p->row][p->col] = {};
+  blockMatrix_[p->row][p->col] = {};
   p->row = p->col = -1;
   cancelTweens(placed);
   drawOnTop(placed);
-  BlockRef current = newBlock;
+  BlockRef current = newBlock_;
   BlockState* c = mut(current);
   cancelTweens(current);
   timeline_.cancelOwner(descentStartOwner);
@@ -205,25 +205,25 @@ bool GameCoreRules::onPowerUpUndoClick() {
   Vec2 from = c->position.at(now());
   c->position.tween(now(), {from.x, from.y - undoDropDistance}, undoMoveTime, Ease::OutSine);
   // The block goes back to the dock the current block came from.
-  Vec2 dock = BoardLayout::dockPosition(currentlyActiveLaneId);
+  Vec2 dock = BoardLayout::dockPosition(currentlyActiveLaneId_);
   p->position.tween(now(), dock, undoMoveTime, Ease::OutSine);
   hooks_.onPowerUpUndoAvailed();
   timeline_.after(
       undoMoveTime,
       [this, placed, current] {
-        if (newBlock == current) newBlock = {};
+        if (newBlock_ == current) newBlock_ = {};
         returnBlockToPool(current);
         if (BlockState* s = mut(placed)) {
           s->role = BlockRole::Current;
           s->raycast = true;
           s->scale.set(1);
-          newBlock = placed;
+          newBlock_ = placed;
           view_.setLanesHighlightColorForExp(s->ValueExp);
         }
-        lastPlacedBlock = {};
+        lastPlacedBlock_ = {};
         undoRunning_ = false;
         EvaluateAndMerge();
-        isPowerUpActive = false;
+        isPowerUpActive_ = false;
       },
       BoardTimeline::Kind::Plain, powerUpOwner);
   return true;

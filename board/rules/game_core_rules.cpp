@@ -40,7 +40,7 @@ BlockState* GameCoreRules::mut(BlockRef ref) { return const_cast<BlockState*>(bl
 
 BlockRef GameCoreRules::cell(int row, int col) const {
   if (row < 0 || row >= kRows || !isLane(col)) return {};
-  BlockRef ref = blockMatrix[row][col];
+  BlockRef ref = blockMatrix_[row][col];
   return block(ref) ? ref : BlockRef{};
 }
 
@@ -54,13 +54,13 @@ BoardState GameCoreRules::boardState() const {
   for (int row = 0; row < kRows; ++row) {
     for (int lane = 0; lane < kCols; ++lane) s.cells[row * kCols + lane] = cellExp(row, lane);
   }
-  const BlockState* current = block(newBlock);
-  const BlockState* next = block(secondBlock);
+  const BlockState* current = block(newBlock_);
+  const BlockState* next = block(secondBlock_);
   s.currentExp = current ? current->ValueExp : 0;
   s.nextExp = next ? next->ValueExp : 0;
-  s.winMin = winMin;
-  s.winMax = winMax;
-  s.maxBlockExp = maxBlockExp;
+  s.winMin = winMin_;
+  s.winMax = winMax_;
+  s.maxBlockExp = maxBlockExp_;
   return s;
 }
 
@@ -84,7 +84,7 @@ Rect GameCoreRules::blockRect(BlockRef ref) const {
 
 bool GameCoreRules::onBoardInItsCell(BlockRef ref) const {
   const BlockState* s = block(ref);
-  return s && s->row >= 0 && s->row < kRows && isLane(s->col) && blockMatrix[s->row][s->col] == ref;
+  return s && s->row >= 0 && s->row < kRows && isLane(s->col) && blockMatrix_[s->row][s->col] == ref;
 }
 
 BoardTimeline::Owner GameCoreRules::ownerOf(BlockRef ref) const {
@@ -163,7 +163,7 @@ void GameCoreRules::returnBlockToPool(BlockRef ref) {
   BlockState* s = mut(ref);
   if (!s) return;
   timeline_.cancelOwner(ownerOf(ref));
-  if (s->row >= 0 && s->row < kRows && isLane(s->col) && blockMatrix[s->row][s->col] == ref) blockMatrix[s->row][s->col] = {};
+  if (s->row >= 0 && s->row < kRows && isLane(s->col) && blockMatrix_[s->row][s->col] == ref) blockMatrix_[s->row][s->col] = {};
   std::uint32_t gen = s->gen + 1;
   *s = BlockState{};
   s->gen = gen;
@@ -178,7 +178,7 @@ void GameCoreRules::generateBlockAt(int exp, int row, int col) {
   s->scale.set(1);
   initBlock(b, row, col, exp);
   s->position.set(BoardLayout::cellCentre(row, col));
-  blockMatrix[row][col] = b;
+  blockMatrix_[row][col] = b;
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -189,64 +189,101 @@ void GameCoreRules::onCreate(bool demoShown) {
 
 // The matrix is made empty with the board object; cells filled before the start stay.
 void GameCoreRules::setupGame() {
-  changedBlocksQueue.clear();
-  lastMergeAnchorBlocks.clear();
+  changedBlocksQueue_.clear();
+  lastMergeAnchorBlocks_.clear();
 }
 
 void GameCoreRules::start() {
-  currentlyActiveLaneId = tutorialState() == TutorialState::Step0 ? 1 : 2;
+  currentlyActiveLaneId_ = tutorialState() == TutorialState::Step0 ? 1 : 2;
   disableInputs();
   setupGame();
   if (tutorialRuns()) {
-    isGameStarted = true;
+    isGameStarted_ = true;
     hooks_.tutorialSetup();
     generateNewBlock();
-  } else if (savedGameLoader && savedGameLoader()) {
-    hooks_.onSavedGameLoaded(*this);
   } else {
-    startNewGame();
+    // A board that may restore a game starts held until a tap, whether one was stored or not.
+    if (savedGameLoader_) tapToContinue_ = true;
+    if (savedGameLoader_ && savedGameLoader_()) {
+      hooks_.onSavedGameLoaded(*this);
+    } else {
+      startNewGame();
+    }
   }
   EvaluateAndMerge();
 }
 
+void GameCoreRules::restoreBoard(const BoardState& state) {
+  for (int row = 0; row < kRows; ++row) {
+    for (int lane = 0; lane < kCols; ++lane) returnBlockToPool(cell(row, lane));
+  }
+  returnBlockToPool(newBlock_);
+  newBlock_ = {};
+  for (int i = 0; i < BoardState::cellCount; ++i) {
+    const int e = state.cells[i];
+    if (e == 0) continue;
+    const int row = i / kCols, lane = i % kCols;
+    generateBlockAt(e, row, lane);
+    BlockRef b = cell(row, lane);
+    EnqueueChangedBlock(b);
+    if (e == infinityExp) view_.setupStarsOnInit(b);
+    checkAndShowStarsOnMaxBlock(b);
+  }
+  if (state.currentExp != 0) generateNewBlock_2(state.currentExp);
+  winMin_ = state.winMin;
+  winMax_ = state.winMax;
+  if (state.nextExp != 0) {
+    generateSecondBlock(state.nextExp);
+  } else {
+    returnBlockToPool(secondBlock_);
+    secondBlock_ = {};
+  }
+  updateMaxBlockExp(state.maxBlockExp);
+  removeEliminatedBlocks(winMin_ - 1, [this] { onEliminationCompletion(); });
+}
+
+void GameCoreRules::continueAfterTap() {
+  isGameStarted_ = true;
+  enableInputs();
+}
+
 void GameCoreRules::startNewGame() {
-  currentlyActiveLaneId = 2;
-  winMin = 1;
-  winMax = 6;
+  currentlyActiveLaneId_ = 2;
+  winMin_ = 1;
+  winMax_ = 6;
   updateMaxBlockExp(1);
-  mileStoneBlock = {};
-  waitingForNewBlockSelection = true;
+  mileStoneBlock_ = {};
+  waitingForNewBlockSelection_ = true;
   hooks_.onNewGameStart(*this);
-  isGameStarted = true;
+  isGameStarted_ = true;
 }
 
 // ---------------------------------------------------------------- input
 
 void GameCoreRules::switchLanesToward(int lane) {
-  if (!block(newBlock)) return;
+  if (!block(newBlock_)) return;
   Vec2 target = BoardLayout::cellCentre(getFirstFreeRowInColumn(lane), lane);
-  Vec2 pos = blockPosition(newBlock);
+  Vec2 pos = blockPosition(newBlock_);
   if (!(target.y < pos.y)) return;
-  currentlyActiveLaneId = lane;
+  currentlyActiveLaneId_ = lane;
   UpdateLaneHighlight(lane, true);
-  cancelTweens(newBlock);
-  mut(newBlock)->position.set({target.x, pos.y});
+  cancelTweens(newBlock_);
+  mut(newBlock_)->position.set({target.x, pos.y});
   animateCurrentActiveBlock();
 }
 
 void GameCoreRules::onMouseDown(Vec2 p) {
   hasPointer_ = true;
   lastPointer_ = p;
-  if (!inputsEnabled || isPowerUpActive || gameOver) return;
-  isMouseDown = true;
-  laneId = GetLaneIdByMousePosition(p);
-  if (laneId == -1 || getFirstFreeRowInColumn(laneId) == -1) return;
-  switchLanesToward(laneId);
+  if (!inputsEnabled_ || isPowerUpActive_ || gameOver_) return;
+  laneId_ = GetLaneIdByMousePosition(p);
+  if (laneId_ == -1 || getFirstFreeRowInColumn(laneId_) == -1) return;
+  switchLanesToward(laneId_);
   if (tutorialRuns()) {
-    if (hooks_.isLaneValidForTutorialStep(laneId)) {
+    if (hooks_.isLaneValidForTutorialStep(laneId_)) {
       hooks_.onValidLaneMouseDown();
     } else {
-      laneId = -1;
+      laneId_ = -1;
     }
   }
 }
@@ -254,12 +291,12 @@ void GameCoreRules::onMouseDown(Vec2 p) {
 void GameCoreRules::onMouseDrag(Vec2 p) {
   hasPointer_ = true;
   lastPointer_ = p;
-  if (gameOver) return;
-  laneId = GetLaneIdByMousePosition(p);
-  if (laneId >= 0 && laneId == currentlyActiveLaneId) return;
-  if (laneId == -1 || getFirstFreeRowInColumn(laneId) == -1) return;
-  switchLanesToward(laneId);
-  if (tutorialRuns() && !hooks_.isLaneValidForTutorialStep(laneId)) laneId = -1;
+  if (gameOver_) return;
+  laneId_ = GetLaneIdByMousePosition(p);
+  if (laneId_ >= 0 && laneId_ == currentlyActiveLaneId_) return;
+  if (laneId_ == -1 || getFirstFreeRowInColumn(laneId_) == -1) return;
+  switchLanesToward(laneId_);
+  if (tutorialRuns() && !hooks_.isLaneValidForTutorialStep(laneId_)) laneId_ = -1;
 }
 
 void GameCoreRules::onMouseUp(Vec2 p) {
@@ -269,24 +306,23 @@ void GameCoreRules::onMouseUp(Vec2 p) {
 }
 
 void GameCoreRules::release() {
-  targetPos = {};
-  isMouseDown = false;
-  if (tutorialRuns() && !hooks_.isLaneValidForTutorialStep(laneId)) {
-    laneId = -1;
+  targetPos_ = {};
+  if (tutorialRuns() && !hooks_.isLaneValidForTutorialStep(laneId_)) {
+    laneId_ = -1;
     hooks_.onInvalidLaneMouseUp();
   }
   UpdateLaneHighlight(-1, false);
   // A placement also waits for the running chain cycle, whatever the failsafe did to input.
-  if (!inputsEnabled || laneId < 0 || isPowerUpActive || !block(newBlock) || isCycleRunning()) return;
-  if (isPlacementPossible(laneId)) {
-    int chosen = currentlyActiveLaneId;
-    Vec2 target = BoardLayout::cellCentre(getFirstFreeRowInColumn(laneId), laneId);
-    Vec2 pos = blockPosition(newBlock);
+  if (!inputsEnabled_ || laneId_ < 0 || isPowerUpActive_ || !block(newBlock_) || isCycleRunning()) return;
+  if (isPlacementPossible(laneId_)) {
+    int chosen = currentlyActiveLaneId_;
+    Vec2 target = BoardLayout::cellCentre(getFirstFreeRowInColumn(laneId_), laneId_);
+    Vec2 pos = blockPosition(newBlock_);
     if (target.y < pos.y) {
-      UpdateLaneHighlight(laneId, false);
-      cancelTweens(newBlock);
-      mut(newBlock)->position.set({BoardLayout::laneX(laneId), pos.y});
-      chosen = laneId;
+      UpdateLaneHighlight(laneId_, false);
+      cancelTweens(newBlock_);
+      mut(newBlock_)->position.set({BoardLayout::laneX(laneId_), pos.y});
+      chosen = laneId_;
     }
     if (isPlacementPossible(chosen)) {
       disableInputs();
@@ -295,7 +331,7 @@ void GameCoreRules::release() {
       generateNewBlock();
     }
   }
-  if (!block(lastPlacedBlock)) laneId = hasPointer_ ? GetLaneIdByMousePosition(lastPointer_) : -1;
+  if (!block(lastPlacedBlock_)) laneId_ = hasPointer_ ? GetLaneIdByMousePosition(lastPointer_) : -1;
 }
 
 // ---------------------------------------------------------------- lanes and placement
@@ -320,48 +356,48 @@ bool GameCoreRules::isPlacementPossible(int colIdx) const {
   if (row >= 0 && row <= 5) return true;
   if (row != 6) return false;
   const BlockState* top = block(cell(5, colIdx));
-  const BlockState* current = block(newBlock);
+  const BlockState* current = block(newBlock_);
   return top && current && top->ValueExp == current->ValueExp;
 }
 
 void GameCoreRules::placeBlock(int colIdx) {
   int row = getFirstFreeRowInColumn(colIdx);
-  BlockState* s = mut(newBlock);
+  BlockState* s = mut(newBlock_);
   if (!s || row < 0) return;
-  BlockRef b = newBlock;
+  BlockRef b = newBlock_;
   cancelTweens(b);
   timeline_.cancelOwner(descentStartOwner);
   s->raycast = false;
   s->role = BlockRole::Board;
   UpdateRowCol(b, row, colIdx);
-  blockMatrix[row][colIdx] = b;
+  blockMatrix_[row][colIdx] = b;
   double t = std::max(5 - row, 2) * 0.035;
   view_.placementSound();
   s->scale.set(1);
   s->position.tween(now(), BoardLayout::cellCentre(row, colIdx), t, Ease::OutSine);
   EnqueueChangedBlock(b);
-  lastPlacedBlock = b;
-  newBlock = {};
+  lastPlacedBlock_ = b;
+  newBlock_ = {};
   hooks_.resetMergeSoundIndex();
   chainStep(t, [this] { EvaluateAndMerge(); });
 }
 
 void GameCoreRules::animateCurrentActiveBlock() {
   // An open power-up holds the block; the pass after it starts the descent again.
-  if (TapToContinue || isPowerUpActive || tutorialState() != TutorialState::Phase1Finished) return;
-  int row = getFirstFreeRowInColumn(currentlyActiveLaneId);
+  if (tapToContinue_ || isPowerUpActive_ || tutorialState() != TutorialState::Phase1Finished) return;
+  int row = getFirstFreeRowInColumn(currentlyActiveLaneId_);
   if (row < 0) return;  // no lane, or a full one: nowhere to descend to
-  targetPos = {0, BoardLayout::cellCentre(row, currentlyActiveLaneId).y};
-  BlockState* s = mut(newBlock);
+  targetPos_ = {0, BoardLayout::cellCentre(row, currentlyActiveLaneId_).y};
+  BlockState* s = mut(newBlock_);
   if (!s) return;
   Vec2 pos = s->position.at(now());
-  double distance = std::abs(targetPos.y - pos.y);
-  if (waitingForNewBlockSelection) return;
-  cancelTweens(newBlock);
+  double distance = std::abs(targetPos_.y - pos.y);
+  if (waitingForNewBlockSelection_) return;
+  cancelTweens(newBlock_);
   s->scale.set(1);
   double seconds = distance / BoardLayout::descentSpeed;
-  s->position.tween(now(), {pos.x, targetPos.y}, seconds, Ease::Linear);
-  timeline_.after(seconds, [this] { release(); }, BoardTimeline::Kind::Plain, ownerOf(newBlock));
+  s->position.tween(now(), {pos.x, targetPos_.y}, seconds, Ease::Linear);
+  timeline_.after(seconds, [this] { release(); }, BoardTimeline::Kind::Plain, ownerOf(newBlock_));
 }
 
 // The wait belongs to the cycle that completed: a placement before it ends cancels it, so the
@@ -377,18 +413,18 @@ void GameCoreRules::restartFailsafe() {
   if (failsafeId_) timeline_.cancel(failsafeId_);
   failsafeId_ = timeline_.after(failsafeTime, [this] {
     failsafeId_ = 0;
-    if (!inputsEnabled) enableInputs();
+    if (!inputsEnabled_) enableInputs();
   });
 }
 
 void GameCoreRules::disableInputs() {
-  inputsEnabled = false;
+  inputsEnabled_ = false;
   hooks_.publishInputsEvent(false);
   restartFailsafe();
 }
 
 void GameCoreRules::enableInputs() {
-  inputsEnabled = true;
+  inputsEnabled_ = true;
   hooks_.publishInputsEvent(true);
 }
 
@@ -415,26 +451,26 @@ void GameCoreRules::resumeTweens(BlockRef ref) {
 }
 
 void GameCoreRules::pauseAnimationOfCurrentActiveBlock() {
-  if (gameOver) return;
-  TapToContinue = true;
+  if (gameOver_) return;
+  tapToContinue_ = true;
   view_.showTapToContinuePanel(true);
-  pauseTweens(newBlock);
+  pauseTweens(newBlock_);
 }
 
 void GameCoreRules::resumeAnimationOfCurrentActiveBlock() {
-  if (!isGameStarted) return;
-  TapToContinue = false;
+  if (!isGameStarted_) return;
+  tapToContinue_ = false;
   view_.showTapToContinuePanel(false);
-  if (!waitingForNewBlockSelection) resumeTweens(newBlock);
+  if (!waitingForNewBlockSelection_) resumeTweens(newBlock_);
 }
 
-void GameCoreRules::pauseCurrentActiveBlockOnPowerUpClick() { pauseTweens(newBlock); }
+void GameCoreRules::pauseCurrentActiveBlockOnPowerUpClick() { pauseTweens(newBlock_); }
 
-void GameCoreRules::resumeCurrentActiveBlockOnPowerUpClick() { resumeTweens(newBlock); }
+void GameCoreRules::resumeCurrentActiveBlockOnPowerUpClick() { resumeTweens(newBlock_); }
 
 void GameCoreRules::resetNewBlockPositionOnPushDialog() {
-  if (BlockState* s = mut(newBlock)) {
-    cancelTweens(newBlock);
+  if (BlockState* s = mut(newBlock_)) {
+    cancelTweens(newBlock_);
     s->position.set(BoardLayout::dockPosition(2));
   }
 }
@@ -443,8 +479,8 @@ void GameCoreRules::resetNewBlockPositionOnPushDialog() {
 
 void GameCoreRules::EnqueueChangedBlock(BlockRef b) {
   if (!block(b)) return;
-  if (std::find(changedBlocksQueue.begin(), changedBlocksQueue.end(), b) != changedBlocksQueue.end()) return;
-  changedBlocksQueue.push_back(b);
+  if (std::find(changedBlocksQueue_.begin(), changedBlocksQueue_.end(), b) != changedBlocksQueue_.end()) return;
+  changedBlocksQueue_.push_back(b);
 }
 
 bool GameCoreRules::isAdjacent(BlockRef a, BlockRef b) const {
@@ -474,9 +510,9 @@ void GameCoreRules::EvaluateAndMerge() {
   restartFailsafe();
   ++evaluating_;
   std::vector<BlockRef> centres;
-  while (!changedBlocksQueue.empty()) {
-    BlockRef b = changedBlocksQueue.front();
-    changedBlocksQueue.pop_front();
+  while (!changedBlocksQueue_.empty()) {
+    BlockRef b = changedBlocksQueue_.front();
+    changedBlocksQueue_.pop_front();
     std::vector<BlockRef> n = getSameExpAdjacentBlocks(b);
     if (n.empty()) continue;
     for (BlockRef other : n) {
@@ -488,35 +524,35 @@ void GameCoreRules::EvaluateAndMerge() {
     addUnique(centres, b);
   }
   if (!centres.empty()) {
-    if (std::find(centres.begin(), centres.end(), lastPlacedBlock) != centres.end()) lastPlacedBlock = {};
+    if (std::find(centres.begin(), centres.end(), lastPlacedBlock_) != centres.end()) lastPlacedBlock_ = {};
     MergeAll(centres);
     --evaluating_;
     return;
   }
-  if (mergeCount > 0 && IsPostMergeReEvalNeeded()) {
-    if (recursiveEvalDoneOnce) {
-      recursiveEvalDoneOnce = false;
+  if (mergeCount_ > 0 && IsPostMergeReEvalNeeded()) {
+    if (recursiveEvalDoneOnce_) {
+      recursiveEvalDoneOnce_ = false;
     } else {
-      recursiveEvalDoneOnce = true;
+      recursiveEvalDoneOnce_ = true;
       --evaluating_;
       EvaluateAndMerge();
       return;
     }
   }
-  isCombo = totalMergedBlocks > 3;
-  totalMergedBlocks = 0;
+  isCombo_ = totalMergedBlocks_ > 3;
+  totalMergedBlocks_ = 0;
   onMergeCycleCompletion();
-  mergeCount = 0;
-  if (!lastMergeAnchorBlocks.empty()) {
+  mergeCount_ = 0;
+  if (!lastMergeAnchorBlocks_.empty()) {
     std::vector<BlockRef> anchors;
-    anchors.swap(lastMergeAnchorBlocks);
+    anchors.swap(lastMergeAnchorBlocks_);
     for (BlockRef a : anchors) {
-      if (block(a)) view_.setupStarsOnMergeComp(a, isCombo);
+      if (block(a)) view_.setupStarsOnMergeComp(a, isCombo_);
       checkAndShowStarsOnMaxBlock(a);
     }
-  } else if (isCrownPendingOnMaxBlock) {
-    isCrownPendingOnMaxBlock = false;
-    checkAndShowStarsOnMaxBlock(lastPlacedBlock);
+  } else if (isCrownPendingOnMaxBlock_) {
+    isCrownPendingOnMaxBlock_ = false;
+    checkAndShowStarsOnMaxBlock(lastPlacedBlock_);
   }
   --evaluating_;
 }
@@ -526,13 +562,13 @@ void GameCoreRules::MergeAll(const std::vector<BlockRef>& mergeableBlocks) {
   // A pass counts only when one of its merges happened; otherwise the anchors of the
   // previous pass stay the ones reported.
   std::vector<BlockRef> previousAnchors;
-  previousAnchors.swap(lastMergeAnchorBlocks);
+  previousAnchors.swap(lastMergeAnchorBlocks_);
   double wait = mergeWaitMin;
   for (BlockRef b : mergeableBlocks) wait = std::max(wait, Merge(b, score));
-  if (lastMergeAnchorBlocks.empty()) {
-    lastMergeAnchorBlocks.swap(previousAnchors);
+  if (lastMergeAnchorBlocks_.empty()) {
+    lastMergeAnchorBlocks_.swap(previousAnchors);
   } else {
-    ++mergeCount;
+    ++mergeCount_;
   }
   hooks_.playBlockMergeSfx();
   if (settings_.vibrate) timeline_.after(hapticDelay, [this] { hooks_.hapticPulse(); });
@@ -556,10 +592,10 @@ mpz_class GameCoreRules::getMergeScore(int anchorExp, int mergingBlocksCount) {
 }
 
 void GameCoreRules::applyWindowRule(int e) {
-  if (winMax < e - 3) {
-    winMin = e - 8;
-    winMax = e - 3;
-    expWinUpdateDialogPending = true;
+  if (winMax_ < e - 3) {
+    winMin_ = e - 8;
+    winMax_ = e - 3;
+    expWinUpdateDialogPending_ = true;
   }
 }
 
@@ -567,28 +603,28 @@ double GameCoreRules::Merge(BlockRef b, mpz_class& score) {
   if (!onBoardInItsCell(b)) return skippedMergeTime;
   std::vector<BlockRef> merging = getSameExpAdjacentBlocks(b);
   if (merging.empty()) return skippedMergeTime;
-  totalMergedBlocks += static_cast<int>(merging.size());
+  totalMergedBlocks_ += static_cast<int>(merging.size());
   BlockRef anchor = getAnchorBlock(b, merging);
   int e0 = block(anchor)->ValueExp;
   int n = static_cast<int>(merging.size());
   score += getMergeScore(e0, n);
-  lastMergeAnchorBlocks.push_back(anchor);
+  lastMergeAnchorBlocks_.push_back(anchor);
   drawOnTop(anchor);
   int e = std::min(e0 + n, infinityExp);
   // The model takes the new value now, whatever the animation shows meanwhile.
   setValue(anchor, e);
   applyWindowRule(e);
-  if (e >= maxBlockExp) {
+  if (e >= maxBlockExp_) {
     updateMaxBlockExp(e);
-    mileStoneBlock = anchor;
-    milestoneDialogPending = true;
+    mileStoneBlock_ = anchor;
+    milestoneDialogPending_ = true;
   }
   double d = view_.runMergeAnimation(e, anchor, merging);
   bool atOnce = hooks_.mergeAnimIndex() == 0;
   for (BlockRef m : merging) {
     BlockState* s = mut(m);
     if (!s) continue;
-    blockMatrix[s->row][s->col] = {};
+    blockMatrix_[s->row][s->col] = {};
     s->row = s->col = -1;
     s->hidden = true;
     s->role = BlockRole::Leaving;
@@ -622,11 +658,11 @@ void GameCoreRules::ShiftColUp(int colIdx) {
   for (int row = 0; row < kRows; ++row) {
     BlockRef b = cell(row, colIdx);
     if (!b.isNone()) blocks.push_back(b);
-    blockMatrix[row][colIdx] = {};
+    blockMatrix_[row][colIdx] = {};
   }
   for (int row = 0; row < static_cast<int>(blocks.size()); ++row) {
     BlockRef b = blocks[row];
-    blockMatrix[row][colIdx] = b;
+    blockMatrix_[row][colIdx] = b;
     BlockState* s = mut(b);
     if (s->row == row) continue;
     UpdateRowCol(b, row, colIdx);
@@ -642,14 +678,14 @@ bool GameCoreRules::IsPostMergeReEvalNeeded() {
   if (!hooks_.isFeatureAvailable(uploadConnMatrix)) return false;
   for (int r = 0; r < BoardLayout::boardRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      expMatrix[r][c] = cellExp(r, c);
-      labelMatrix[r][c] = 0;
+      expMatrix_[r][c] = cellExp(r, c);
+      labelMatrix_[r][c] = 0;
     }
   }
-  if (GraphHelper::labelConnectedComponents(expMatrix, labelMatrix) <= 0) return false;
+  if (GraphHelper::labelConnectedComponents(expMatrix_, labelMatrix_) <= 0) return false;
   for (int r = 0; r < BoardLayout::boardRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
-      if (labelMatrix[r][c] > 0) EnqueueChangedBlock(cell(r, c));
+      if (labelMatrix_[r][c] > 0) EnqueueChangedBlock(cell(r, c));
     }
   }
   hooks_.logAnalyticsEvent("PM_ReEval_Needed", false);
@@ -657,27 +693,27 @@ bool GameCoreRules::IsPostMergeReEvalNeeded() {
 }
 
 Rect GameCoreRules::lastAnchorRect() const {
-  Rect r = blockRect(lastMergeAnchorBlocks.empty() ? mileStoneBlock : lastMergeAnchorBlocks.back());
-  return lanesToWorld ? lanesToWorld(r) : r;
+  Rect r = blockRect(lastMergeAnchorBlocks_.empty() ? mileStoneBlock_ : lastMergeAnchorBlocks_.back());
+  return lanesToWorld_ ? lanesToWorld_(r) : r;
 }
 
 void GameCoreRules::onMergeCycleCompletion() {
-  gameOver = isGameOver();
-  if (gameOver) {
+  gameOver_ = isGameOver();
+  if (gameOver_) {
     hooks_.OnGameOver(*this);
   } else {
-    if (TapToContinue) resumeAnimationOfCurrentActiveBlock();
+    if (tapToContinue_) resumeAnimationOfCurrentActiveBlock();
     StartAnimation();
-    if (milestoneDialogPending) {
-      milestoneDialogPending = false;
-      const BlockState* m = block(mileStoneBlock);
-      int x = m ? m->ValueExp : maxBlockExp;
-      hooks_.OnMilestoneAchieved(*this, x, nextGoalExp(x), mergeCount, isCombo, lastAnchorRect());
-    } else if (expWinUpdateDialogPending) {
+    if (milestoneDialogPending_) {
+      milestoneDialogPending_ = false;
+      const BlockState* m = block(mileStoneBlock_);
+      int x = m ? m->ValueExp : maxBlockExp_;
+      hooks_.OnMilestoneAchieved(*this, x, nextGoalExp(x), mergeCount_, isCombo_, lastAnchorRect());
+    } else if (expWinUpdateDialogPending_) {
       showWinUpdateDialogIfPending();
-    } else if (mergeCount > 0) {
-      hooks_.OnMergeCompletion(*this, mergeCount, isCombo, lastAnchorRect());
-      mergeCount = 0;
+    } else if (mergeCount_ > 0) {
+      hooks_.OnMergeCompletion(*this, mergeCount_, isCombo_, lastAnchorRect());
+      mergeCount_ = 0;
     }
   }
   // While the waiting blocks are re-made for a developer sequence, input waits for them.
@@ -686,17 +722,17 @@ void GameCoreRules::onMergeCycleCompletion() {
 
 bool GameCoreRules::isGameOver() const {
   // Without a recorded lane the lane of the current block decides; without either, play goes on.
-  int lane = isLane(laneId) ? laneId : currentlyActiveLaneId;
+  int lane = isLane(laneId_) ? laneId_ : currentlyActiveLaneId_;
   if (!isLane(lane)) return false;
   int row = getFirstFreeRowInColumn(lane);
   if (row >= 0 && row <= 5) return false;
   const BlockState* top = block(cell(5, lane));
-  const BlockState* current = block(newBlock);
+  const BlockState* current = block(newBlock_);
   return !(top && current && top->ValueExp == current->ValueExp);
 }
 
 void GameCoreRules::updateMaxBlockExp(int exp) {
-  maxBlockExp = exp;
+  maxBlockExp_ = exp;
   hooks_.onMaxBlockExpUpdate(exp);
   updateStarsOnBlocks();
 }
@@ -710,7 +746,7 @@ void GameCoreRules::updateStarsOnBlocks() {
 void GameCoreRules::checkAndShowStarsOnMaxBlock(BlockRef b) {
   const BlockState* s = block(b);
   if (!s) return;
-  if (s->ValueExp >= maxBlockExp && maxBlockExp > 8) {
+  if (s->ValueExp >= maxBlockExp_ && maxBlockExp_ > 8) {
     view_.setupStarsOnMergeComp(b, false);
   } else {
     view_.stopStarsAnimOnBlocks(b);
@@ -718,9 +754,9 @@ void GameCoreRules::checkAndShowStarsOnMaxBlock(BlockRef b) {
 }
 
 void GameCoreRules::showWinUpdateDialogIfPending() {
-  if (!expWinUpdateDialogPending) return;
-  expWinUpdateDialogPending = false;
-  hooks_.OnExpWindowUpdate(*this, winMin - 1, winMax);
+  if (!expWinUpdateDialogPending_) return;
+  expWinUpdateDialogPending_ = false;
+  hooks_.OnExpWindowUpdate(*this, winMin_ - 1, winMax_);
 }
 
 void GameCoreRules::onMilestoneDialogPop(bool isDoubleUpAvailed) {
@@ -734,13 +770,13 @@ void GameCoreRules::onMilestoneDialogPop(bool isDoubleUpAvailed) {
 void GameCoreRules::onMilestoneDialogNA() { showWinUpdateDialogIfPending(); }
 
 void GameCoreRules::onDoubleUpOfferAvailed() {
-  BlockRef ms = mileStoneBlock;
+  BlockRef ms = mileStoneBlock_;
   const BlockState* s = block(ms);
   if (!s) return;
   disableInputs();
   int e = std::min(s->ValueExp + 1, infinityExp);
   applyWindowRule(e);
-  if (e >= maxBlockExp) updateMaxBlockExp(e);
+  if (e >= maxBlockExp_) updateMaxBlockExp(e);
   EnqueueChangedBlock(ms);
   cancelTweens(ms);
   mut(ms)->scale.tween(now(), 0.f, 0.5, Ease::InBack);
@@ -756,8 +792,8 @@ void GameCoreRules::onDoubleUpOfferAvailed() {
 }
 
 void GameCoreRules::onWinExpWinPop() {
-  removeEliminatedBlocks(winMin - 1, [this] { onEliminationCompletion(); });
-  if (block(mileStoneBlock)) view_.setupStarsOnNewBlockOpen(mileStoneBlock);
+  removeEliminatedBlocks(winMin_ - 1, [this] { onEliminationCompletion(); });
+  if (block(mileStoneBlock_)) view_.setupStarsOnNewBlockOpen(mileStoneBlock_);
 }
 
 void GameCoreRules::removeEliminatedBlocks(int eliminatedExp, std::function<void()> onCompletion) {
@@ -766,15 +802,15 @@ void GameCoreRules::removeEliminatedBlocks(int eliminatedExp, std::function<void
     for (int c = 0; c < kCols; ++c) {
       BlockRef b = cell(r, c);
       if (b.isNone() || block(b)->ValueExp > eliminatedExp) continue;
-      if (lastPlacedBlock == b) lastPlacedBlock = {};
+      if (lastPlacedBlock_ == b) lastPlacedBlock_ = {};
       eliminate(b, nullptr);
-      blockMatrix[r][c] = {};
+      blockMatrix_[r][c] = {};
       ++count;
     }
   }
-  for (BlockRef waiting : {newBlock, secondBlock}) {
+  for (BlockRef waiting : {newBlock_, secondBlock_}) {
     const BlockState* s = block(waiting);
-    if (s && s->ValueExp <= eliminatedExp) initBlock(waiting, -1, -1, winMin + 1);
+    if (s && s->ValueExp <= eliminatedExp) initBlock(waiting, -1, -1, winMin_ + 1);
   }
   if (count > 0) disableInputs();
   if (onCompletion) chainStep(eliminationCompletionDelay, std::move(onCompletion));
@@ -786,7 +822,7 @@ void GameCoreRules::onEliminationCompletion() {
 }
 
 void GameCoreRules::onSecondChanceAvailed() {
-  gameOver = false;
+  gameOver_ = false;
   disableInputs();
   std::vector<BlockRef> blocks;
   for (int r = 0; r < BoardLayout::boardRows; ++r) {
@@ -799,9 +835,9 @@ void GameCoreRules::onSecondChanceAvailed() {
   constexpr size_t removed = 15;
   for (size_t i = 0; i < blocks.size() && i < removed; ++i) {
     BlockRef b = blocks[i];
-    if (lastPlacedBlock == b) lastPlacedBlock = {};
+    if (lastPlacedBlock_ == b) lastPlacedBlock_ = {};
     const BlockState* s = block(b);
-    blockMatrix[s->row][s->col] = {};
+    blockMatrix_[s->row][s->col] = {};
     eliminate(b, i == 0 ? std::function<void()>([this] { onEliminationCompletion(); }) : nullptr);
   }
 }
@@ -809,16 +845,16 @@ void GameCoreRules::onSecondChanceAvailed() {
 // ---------------------------------------------------------------- next-block generation
 
 bool GameCoreRules::getNewDevBlockExp(int& exp) {
-  if (devNewBlockExps.empty()) return false;
-  if (devExpIdx >= static_cast<int>(devNewBlockExps.size())) devExpIdx = 0;
-  exp = devNewBlockExps[devExpIdx++];
+  if (devNewBlockExps_.empty()) return false;
+  if (devExpIdx_ >= static_cast<int>(devNewBlockExps_.size())) devExpIdx_ = 0;
+  exp = devNewBlockExps_[devExpIdx_++];
   return true;
 }
 
 int GameCoreRules::getNewBlockValueExponent() {
   int exp;
   if (isDeveloperUser() && getNewDevBlockExp(exp)) return exp;
-  return winMin + complexity_.getWeightedRandomIdx();
+  return winMin_ + complexity_.getWeightedRandomIdx();
 }
 
 void GameCoreRules::generateNewBlock() {
@@ -826,13 +862,13 @@ void GameCoreRules::generateNewBlock() {
   if (tutorialRuns()) {
     e = hooks_.tutorialNewBlockExp();
   } else if (startupMerges_.isOn()) {
-    if (winMax < 7) {
+    if (winMax_ < 7) {
       e = startupMerges_.getNewBlockExp();
     } else {
       startupMerges_.endOnWindow();
     }
   }
-  const BlockState* next = block(secondBlock);
+  const BlockState* next = block(secondBlock_);
   generateNewBlock_2(next && !tutorialRuns() ? next->ValueExp : e);
   generateSecondBlock(e);
 }
@@ -842,10 +878,10 @@ void GameCoreRules::generateNewBlock_2(int exp) {
   BlockState* s = mut(b);
   s->role = BlockRole::Current;
   s->scale.set(0);
-  s->position.set(BoardLayout::dockPosition(currentlyActiveLaneId));
+  s->position.set(BoardLayout::dockPosition(currentlyActiveLaneId_));
   initBlock(b, -1, -1, exp);
   s->raycast = false;
-  newBlock = b;
+  newBlock_ = b;
   cancelTweens(b);
   s->scale.tween(now(), 1.f, scaleInTime, Ease::OutSine);
   timeline_.after(
@@ -855,11 +891,11 @@ void GameCoreRules::generateNewBlock_2(int exp) {
         view_.setLanesHighlightColorForExp(exp);
       },
       BoardTimeline::Kind::Plain, ownerOf(b));
-  if (exp >= maxBlockExp) updateMaxBlockExp(exp);
+  if (exp >= maxBlockExp_) updateMaxBlockExp(exp);
 }
 
 void GameCoreRules::generateSecondBlock(int exp) {
-  returnBlockToPool(secondBlock);
+  returnBlockToPool(secondBlock_);
   BlockRef b = getBlockFromPool();
   BlockState* s = mut(b);
   s->role = BlockRole::Next;
@@ -867,30 +903,30 @@ void GameCoreRules::generateSecondBlock(int exp) {
   s->position.set(BoardLayout::secondDock);
   initBlock(b, -1, -1, exp);
   s->raycast = false;
-  secondBlock = b;
+  secondBlock_ = b;
   cancelTweens(b);
-  if (exp >= maxBlockExp) updateMaxBlockExp(exp);
+  if (exp >= maxBlockExp_) updateMaxBlockExp(exp);
 }
 
 void GameCoreRules::onNewBlockSelectionAtStartup(int exp) {
-  waitingForNewBlockSelection = false;
-  isCrownPendingOnMaxBlock = true;
-  if (const BlockState* s = block(newBlock)) {
-    if (s->ValueExp != exp) setValue(newBlock, exp);
+  waitingForNewBlockSelection_ = false;
+  isCrownPendingOnMaxBlock_ = true;
+  if (const BlockState* s = block(newBlock_)) {
+    if (s->ValueExp != exp) setValue(newBlock_, exp);
   } else {
     generateNewBlock_2(exp);
   }
-  if (exp >= maxBlockExp) {
+  if (exp >= maxBlockExp_) {
     updateMaxBlockExp(exp);
-    if (winMax < exp - 3) {
-      winMin = exp - 8;
-      winMax = exp - 3;
+    if (winMax_ < exp - 3) {
+      winMin_ = exp - 8;
+      winMax_ = exp - 3;
     }
   }
-  if (block(secondBlock)) {
-    setValue(secondBlock, winMin);
+  if (block(secondBlock_)) {
+    setValue(secondBlock_, winMin_);
   } else {
-    generateSecondBlock(winMin);
+    generateSecondBlock(winMin_);
   }
   animateCurrentActiveBlock();
 }
@@ -899,11 +935,11 @@ void GameCoreRules::generatePreLoadedBlocks() {
   BlockRef middle = cell(0, 2);
   if (BlockState* s = mut(middle)) {
     s->hidden = true;
-    blockMatrix[0][2] = {};
+    blockMatrix_[0][2] = {};
     eliminate(middle, [this] { onEliminationCompletion(); });
   }
-  returnBlockToPool(newBlock);
-  newBlock = {};
+  returnBlockToPool(newBlock_);
+  newBlock_ = {};
   generateBlockAt(1, 0, 0);
   generateBlockAt(1, 0, 2);
   generateBlockAt(1, 0, 4);
@@ -929,25 +965,29 @@ std::vector<int> GameCoreRules::parseDevBlockExps(const std::string& expString) 
   return out;
 }
 
+void GameCoreRules::setDevBlockExps(std::vector<int> exps) {
+  devNewBlockExps_ = std::move(exps);
+  devExpIdx_ = 0;
+}
+
 void GameCoreRules::onNewDevBlockExpsEntered(const std::string& expString) {
-  devNewBlockExps = parseDevBlockExps(expString);
-  devExpIdx = 0;
+  setDevBlockExps(parseDevBlockExps(expString));
   bool first = true;
   for (int r = 0; r < BoardLayout::boardRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       BlockRef b = cell(r, c);
       if (b.isNone()) continue;
-      blockMatrix[r][c] = {};
+      blockMatrix_[r][c] = {};
       eliminate(b, first ? std::function<void()>([this] { onEliminationCompletion(); }) : nullptr);
       first = false;
     }
   }
-  cancelTweens(newBlock);
-  returnBlockToPool(newBlock);
-  returnBlockToPool(secondBlock);
+  cancelTweens(newBlock_);
+  returnBlockToPool(newBlock_);
+  returnBlockToPool(secondBlock_);
   // No stale reference may be placed while the waiting blocks are re-made, and input stays off.
-  newBlock = {};
-  secondBlock = {};
+  newBlock_ = {};
+  secondBlock_ = {};
   disableInputs();
   blocksRemakePending_ = true;
   chainStep(2.0, [this] {

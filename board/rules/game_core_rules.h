@@ -219,48 +219,86 @@ class GameCoreRules {
   TutorialState tutorialState() const { return hooks_.tutorialState(); }
   bool tutorialRuns() const { return static_cast<int>(tutorialState()) < 10; }
 
-  // --- State (names as the game's design has them) ---
-  std::array<std::array<BlockRef, kCols>, kRows> blockMatrix{};
-  BlockRef newBlock;
-  BlockRef secondBlock;
-  BlockRef lastPlacedBlock;
-  int currentlyActiveLaneId = -1;
-  int laneId = 0;
-  bool inputsEnabled = true;
-  bool isPowerUpActive = false;
-  PowerUpType activePowerUpType = PowerUpType::None;
-  bool TapToContinue = false;
-  bool isGameStarted = false;
-  bool waitingForNewBlockSelection = false;
-  bool isMouseDown = false;
-  Vec2 targetPos{};
-  float boardScale = 1;
+  // --- What the board holds ---
+  BlockRef newBlock() const { return newBlock_; }  // the current block, at its dock or descending
+  BlockRef secondBlock() const { return secondBlock_; }  // the next block
+  BlockRef lastPlacedBlock() const { return lastPlacedBlock_; }
+  int winMin() const { return winMin_; }  // the window of values drawn
+  int winMax() const { return winMax_; }
+  int maxBlockExp() const { return maxBlockExp_; }
+  bool gameOver() const { return gameOver_; }  // as decided at the end of the last cycle
+  bool inputsEnabled() const { return inputsEnabled_; }
+  bool isGameStarted() const { return isGameStarted_; }
+  // A new game waits for its starting block to be chosen.
+  bool waitingForNewBlockSelection() const { return waitingForNewBlockSelection_; }
+  // The current block is held until a tap.
+  bool tapToContinue() const { return tapToContinue_; }
+  bool isPowerUpActive() const { return isPowerUpActive_; }
+  PowerUpType activePowerUpType() const { return activePowerUpType_; }
+  // The lane of the latest press or drag (-1: none) and the lane the current block is in.
+  int laneId() const { return laneId_; }
+  int currentlyActiveLaneId() const { return currentlyActiveLaneId_; }
+  // The running cycle's passes with merges, and the anchors of the latest of them.
+  int mergeCount() const { return mergeCount_; }
+  const std::vector<BlockRef>& lastMergeAnchorBlocks() const { return lastMergeAnchorBlocks_; }
+  bool expWinUpdateDialogPending() const { return expWinUpdateDialogPending_; }
+  // The re-evaluation of the last quiet pass ran once (it alternates, cycle over cycle).
+  bool recursiveEvalDoneOnce() const { return recursiveEvalDoneOnce_; }
+  const std::vector<int>& devNewBlockExps() const { return devNewBlockExps_; }
+
+  // --- What the game around the board sets ---
   // Maps rectangles of the lanes' space to the canvas for the hooks (identity when unset).
-  std::function<Rect(Rect)> lanesToWorld;
-  // Restores a stored game at the start; true when one was restored (unset: never).
-  std::function<bool()> savedGameLoader;
-
-  int winMin = 1;
-  int winMax = 6;
-  int maxBlockExp = 1;
-  BlockRef mileStoneBlock;
-  std::deque<BlockRef> changedBlocksQueue;
-  std::vector<BlockRef> lastMergeAnchorBlocks;
-  int mergeCount = 0;
-  int totalMergedBlocks = 0;
-  bool isCombo = false;
-  bool milestoneDialogPending = false;
-  bool expWinUpdateDialogPending = false;
-  bool recursiveEvalDoneOnce = false;
-  bool isCrownPendingOnMaxBlock = false;
-  bool gameOver = false;
-  BoardGrid expMatrix{};
-  BoardGrid labelMatrix{};
-
-  std::vector<int> devNewBlockExps;
-  int devExpIdx = 0;
+  void setLanesToWorld(std::function<Rect(Rect)> map) { lanesToWorld_ = std::move(map); }
+  // Restores a stored game at the start; true when one was restored (unset: never). A board
+  // that may restore one starts held until a tap.
+  void setSavedGameLoader(std::function<bool()> loader) { savedGameLoader_ = std::move(loader); }
+  // Builds the board of a state: any blocks there were go, the cells, the waiting blocks (none
+  // for a 0), the window and the maximum are put back, and blocks below the window leave in a
+  // chain that compacts and runs a pass.
+  void restoreBoard(const BoardState& state);
+  // The tap that lets a restored game go on: the game has started and input is on.
+  void continueAfterTap();
+  // Moves the current block's lane (the tutorial's next step).
+  void setActiveLane(int lane) { currentlyActiveLaneId_ = lane; }
+  // The developer sequence drawn from, from its start.
+  void setDevBlockExps(std::vector<int> exps);
 
  private:
+  // The state, with the names the game's design gives it.
+  std::array<std::array<BlockRef, kCols>, kRows> blockMatrix_{};
+  BlockRef newBlock_;
+  BlockRef secondBlock_;
+  BlockRef lastPlacedBlock_;
+  int currentlyActiveLaneId_ = -1;
+  int laneId_ = 0;
+  bool inputsEnabled_ = true;
+  bool isPowerUpActive_ = false;
+  PowerUpType activePowerUpType_ = PowerUpType::None;
+  bool tapToContinue_ = false;
+  bool isGameStarted_ = false;
+  bool waitingForNewBlockSelection_ = false;
+  Vec2 targetPos_{};
+  std::function<Rect(Rect)> lanesToWorld_;
+  std::function<bool()> savedGameLoader_;
+  int winMin_ = 1;
+  int winMax_ = 6;
+  int maxBlockExp_ = 1;
+  BlockRef mileStoneBlock_;
+  std::deque<BlockRef> changedBlocksQueue_;
+  std::vector<BlockRef> lastMergeAnchorBlocks_;
+  int mergeCount_ = 0;
+  int totalMergedBlocks_ = 0;
+  bool isCombo_ = false;
+  bool milestoneDialogPending_ = false;
+  bool expWinUpdateDialogPending_ = false;
+  bool recursiveEvalDoneOnce_ = false;
+  bool isCrownPendingOnMaxBlock_ = false;
+  bool gameOver_ = false;
+  BoardGrid expMatrix_{};
+  BoardGrid labelMatrix_{};
+  std::vector<int> devNewBlockExps_;
+  int devExpIdx_ = 0;
+
   BlockState* mut(BlockRef ref);
   void openOverlay(PowerUpType type);
   void hammerUse(BlockRef b);

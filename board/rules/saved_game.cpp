@@ -42,6 +42,18 @@ SavedGame SavedGame::of(const BoardState& board, double time) {
   return g;
 }
 
+BoardState SavedGame::board() const {
+  BoardState b;
+  std::copy_n(blocksList.begin(), std::min<size_t>(blocksList.size(), BoardState::cellCount), b.cells.begin());
+  b.currentExp = newBlockExp;
+  // A record without a next block gets one of the window's lowest value.
+  b.nextExp = secondBlockExp != 0 ? secondBlockExp : winMin;
+  b.winMin = winMin;
+  b.winMax = winMax;
+  b.maxBlockExp = maxBlockExp;
+  return b;
+}
+
 nlohmann::ordered_json SavedGame::toJson() const {
   nlohmann::ordered_json j;
   j["blocksList"] = blocksList;

@@ -26,6 +26,8 @@ struct SavedGame {
 
   // The record of a board with a current block, after time seconds of play.
   static SavedGame of(const BoardState& board, double time);
+  // The board the record holds, as the game restores it.
+  BoardState board() const;
   // The members in the record's order.
   nlohmann::ordered_json toJson() const;
   // Compact JSON without white space.

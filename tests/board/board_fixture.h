@@ -118,14 +118,24 @@ class BoardTest : public ::testing::Test {
     settle();
     return *board;
   }
-  void setCurrent(int exp) { board->SetValue(board->newBlock, exp); }
+  void setCurrent(int exp) { board->SetValue(board->newBlock(), exp); }
+  // The window moved to lo..hi, as a restored game of this board would have it: blocks below
+  // the window leave in a chain of their own.
+  void setWindow(int lo, int hi) {
+    BoardState s = board->boardState();
+    s.winMin = lo;
+    s.winMax = hi;
+    board->restoreBoard(s);
+  }
+  // A drag over a lane (-1: off the lanes), which the board records as the latest lane.
+  void dragOver(int lane) { board->onMouseDrag({lane >= 0 ? BoardLayout::laneX(lane) : 10000.f, 0}); }
   // Press and release over the centre of a lane; true when a block was placed.
   bool place(int lane) {
     Vec2 p{BoardLayout::laneX(lane), 0};
-    BlockRef before = board->newBlock;
+    BlockRef before = board->newBlock();
     board->onMouseDown(p);
     board->onMouseUp(p);
-    return !(board->newBlock == before);
+    return !(board->newBlock() == before);
   }
   // Runs the clock until the chain cycle has no step left.
   void settle() {

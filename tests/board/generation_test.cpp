@@ -83,8 +83,7 @@ class SeededBoardTest : public BoardTest {
 
 TEST_F(SeededBoardTest, DrawnValuesStayInTheWindow) {
   for (auto [lo, hi] : {std::pair{1, 6}, std::pair{5, 10}}) {
-    board->winMin = lo;
-    board->winMax = hi;
+    setWindow(lo, hi);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) seen.insert(board->getNewBlockValueExponent());
     EXPECT_EQ(*seen.begin(), lo);
@@ -96,27 +95,27 @@ TEST_F(SeededBoardTest, DrawnValuesStayInTheWindow) {
 TEST_F(SeededBoardTest, TheCurrentBlockTakesTheOldNextValue) {
   hooks.startExp = 3;
   board->start();
-  EXPECT_EQ(exp(board->newBlock), 3);
-  EXPECT_EQ(exp(board->secondBlock), 1) << "a new game's next block is winMin";
+  EXPECT_EQ(exp(board->newBlock()), 3);
+  EXPECT_EQ(exp(board->secondBlock()), 1) << "a new game's next block is winMin";
   for (int move = 0; move < 20; ++move) {
-    int next = exp(board->secondBlock);
+    int next = exp(board->secondBlock());
     ASSERT_TRUE(place(move % 5));
-    EXPECT_EQ(exp(board->newBlock), next);
+    EXPECT_EQ(exp(board->newBlock()), next);
     settle();
-    if (board->gameOver) break;
+    if (board->gameOver()) break;
   }
 }
 
 TEST_F(BoardTest, StartingBlockTwelveMovesTheWindowWithoutEliminations) {
   hooks.holdDialogs = true;
   startGame({{1, 2, 0, 0, 0}}, 12);
-  EXPECT_EQ(board->winMin, 4);
-  EXPECT_EQ(board->winMax, 9);
-  EXPECT_EQ(board->maxBlockExp, 12);
-  EXPECT_EQ(exp(board->newBlock), 12);
-  EXPECT_EQ(exp(board->secondBlock), 4);
+  EXPECT_EQ(board->winMin(), 4);
+  EXPECT_EQ(board->winMax(), 9);
+  EXPECT_EQ(board->maxBlockExp(), 12);
+  EXPECT_EQ(exp(board->newBlock()), 12);
+  EXPECT_EQ(exp(board->secondBlock()), 4);
   EXPECT_TRUE(hooks.dialogs.empty());
-  EXPECT_FALSE(board->expWinUpdateDialogPending);
+  EXPECT_FALSE(board->expWinUpdateDialogPending());
   EXPECT_EQ(board->cellExp(0, 0), 1);
   EXPECT_EQ(board->cellExp(0, 1), 2);
 }
@@ -128,14 +127,14 @@ TEST_P(TutorialDrawTable, BothBlocksTakeTheStepValue) {
   hooks.setTutorialState(state);
   make();
   board->start();
-  EXPECT_EQ(exp(board->newBlock), value);
-  EXPECT_EQ(exp(board->secondBlock), value);
-  EXPECT_EQ(board->currentlyActiveLaneId, state == TutorialState::Step0 ? 1 : 2);
+  EXPECT_EQ(exp(board->newBlock()), value);
+  EXPECT_EQ(exp(board->secondBlock()), value);
+  EXPECT_EQ(board->currentlyActiveLaneId(), state == TutorialState::Step0 ? 1 : 2);
   // The weighted draw ran anyway, so its weights moved on.
   EXPECT_NE(board->complexity().totalWeight, 600);
   board->generateNewBlock();
-  EXPECT_EQ(exp(board->newBlock), value);
-  EXPECT_EQ(exp(board->secondBlock), value);
+  EXPECT_EQ(exp(board->newBlock()), value);
+  EXPECT_EQ(exp(board->secondBlock()), value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, TutorialDrawTable,
@@ -150,19 +149,18 @@ TEST_F(SeededBoardTest, EasyPhaseDrawsOnesAndTwosUntilTheWindowReachesSeven) {
   std::set<int> seen;
   for (int i = 0; i < 200; ++i) {
     board->generateNewBlock();
-    seen.insert(exp(board->secondBlock));
+    seen.insert(exp(board->secondBlock()));
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2}));
   EXPECT_TRUE(board->startupMerges().isOn());
 
-  board->winMin = 2;
-  board->winMax = 7;
+  setWindow(2, 7);
   board->generateNewBlock();
   GameCore::storeStartupMerges(board->startupMerges());  // as the scene does every frame
   EXPECT_FALSE(Globals::isStartupMergesTrackerOn);
   EXPECT_EQ(Prefs::getString(UIGlobals::startupMergesKey), StartupMergesTracker::done);
   EXPECT_EQ(hooks.events, (std::vector<std::string>{"StartupMergesDone+attr"}));
-  int drawn = exp(board->secondBlock);
+  int drawn = exp(board->secondBlock());
   EXPECT_GE(drawn, 2);
   EXPECT_LE(drawn, 7);
 }
@@ -201,13 +199,13 @@ TEST_F(BoardTest, TutorialEndPreparesTheBoard) {
   EXPECT_EQ(board->cellExp(0, 2), 1);
   EXPECT_EQ(board->cellExp(0, 4), 1);
   EXPECT_NE(board->cell(0, 2), old);
-  EXPECT_EQ(exp(board->newBlock), 1);
+  EXPECT_EQ(exp(board->newBlock()), 1);
   EXPECT_TRUE(board->block(old)) << "the old block shrinks away";
   advance(0.25);
   EXPECT_FALSE(board->block(old));
-  EXPECT_FALSE(board->inputsEnabled) << "its end runs the compaction and a pass";
+  EXPECT_FALSE(board->inputsEnabled()) << "its end runs the compaction and a pass";
   settle();
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_TRUE(board->inputsEnabled());
 }
 
 struct DevCase {
@@ -224,18 +222,18 @@ TEST_P(DevSequenceTable, KeepsOnlyExponentsAndRemakesTheBlocks) {
   hooks.holdDialogs = true;
   startGame({{3, 4, 0, 0, 0}}, 2);
   board->onNewDevBlockExpsEntered(c.text);
-  EXPECT_EQ(board->devNewBlockExps, c.sequence);
-  EXPECT_FALSE(board->block(board->newBlock));
-  EXPECT_FALSE(board->block(board->secondBlock));
+  EXPECT_EQ(board->devNewBlockExps(), c.sequence);
+  EXPECT_FALSE(board->block(board->newBlock()));
+  EXPECT_FALSE(board->block(board->secondBlock()));
   EXPECT_FALSE(place(2));
   advance(1.0);
   EXPECT_EQ(board->cellExp(0, 0), 0);
-  EXPECT_FALSE(board->inputsEnabled) << "the board's blocks are gone, and input stays off";
+  EXPECT_FALSE(board->inputsEnabled()) << "the board's blocks are gone, and input stays off";
   EXPECT_FALSE(place(2)) << "no block to place while they are re-made";
   advance(1.0);
-  EXPECT_EQ(exp(board->newBlock), c.current);
-  EXPECT_EQ(exp(board->secondBlock), c.next);
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_EQ(exp(board->newBlock()), c.current);
+  EXPECT_EQ(exp(board->secondBlock()), c.next);
+  EXPECT_TRUE(board->inputsEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DevSequenceTable,
@@ -245,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DevSequenceTable,
 TEST_F(BoardTest, DeveloperSequenceCyclesThroughDrawnBlocks) {
   UIGlobals::isDeveloperUser = true;
   make();
-  board->devNewBlockExps = GameCoreRules::parseDevBlockExps("5,x,0,7");
+  board->setDevBlockExps(GameCoreRules::parseDevBlockExps("5,x,0,7"));
   std::vector<int> drawn;
   for (int i = 0; i < 5; ++i) drawn.push_back(board->getNewBlockValueExponent());
   EXPECT_EQ(drawn, (std::vector<int>{5, 7, 5, 7, 5}));

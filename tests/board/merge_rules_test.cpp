@@ -60,7 +60,7 @@ TEST_F(BoardTest, ThreeInfinityBlocksScoreTwoToThe611AndStayCapped) {
   EXPECT_EQ(board->cellExp(0, 0), 0);
   EXPECT_EQ(board->cellExp(0, 2), 0);
   EXPECT_EQ(hooks.score(), pow2(611));
-  EXPECT_EQ(board->maxBlockExp, 608);
+  EXPECT_EQ(board->maxBlockExp(), 608);
 }
 
 TEST_F(BoardTest, MergeReachingTheCurrentMaximumIsAMilestoneAgain) {
@@ -86,11 +86,11 @@ TEST(NextGoal, AfterTheLastValuesComesInfinity) {
 TEST_F(BoardTest, WindowMovesAtTenAndEliminatesAfterItsDialogCloses) {
   hooks.holdDialogs = true;
   startGame({{9, 1, 0, 0, 1}, {0, 4, 0, 0, 0}}, 9);
-  ASSERT_EQ(exp(board->secondBlock), 1);
+  ASSERT_EQ(exp(board->secondBlock()), 1);
   ASSERT_TRUE(place(0));
   settle();
-  EXPECT_EQ(board->winMin, 2);
-  EXPECT_EQ(board->winMax, 7);
+  EXPECT_EQ(board->winMin(), 2);
+  EXPECT_EQ(board->winMax(), 7);
   // The milestone dialog comes first; the window dialog waits behind it.
   ASSERT_EQ(hooks.dialogs.size(), 1u);
   EXPECT_EQ(hooks.dialogs[0].kind, "milestone");
@@ -106,9 +106,9 @@ TEST_F(BoardTest, WindowMovesAtTenAndEliminatesAfterItsDialogCloses) {
   board->onWinExpWinPop();
   EXPECT_EQ(board->cellExp(0, 1), 0);
   EXPECT_EQ(board->cellExp(0, 4), 0);
-  EXPECT_FALSE(board->inputsEnabled);
+  EXPECT_FALSE(board->inputsEnabled());
   // The waiting block of exponent 1 becomes winMin + 1.
-  EXPECT_EQ(exp(board->secondBlock), 3);
+  EXPECT_EQ(exp(board->secondBlock()), 3);
   // 0.2 s later the lanes close up (0.15-s moves) and a pass runs 0.16 s after that.
   advance(0.19);
   EXPECT_EQ(board->cellExp(1, 1), 4);
@@ -117,23 +117,21 @@ TEST_F(BoardTest, WindowMovesAtTenAndEliminatesAfterItsDialogCloses) {
   EXPECT_EQ(board->cellExp(1, 1), 0);
   settle();
   EXPECT_NEAR(board->now() - closedAt, 0.2 + 0.16, 1e-6);
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_TRUE(board->inputsEnabled());
 }
 
 TEST_F(BoardTest, WindowDialogWithNothingBelowTheWindowStillCompactsAndRunsAPass) {
   hooks.holdDialogs = true;
   startGame({{5, 6, 0, 0, 0}}, 5);
-  board->winMin = 2;
-  board->winMax = 7;
-  board->expWinUpdateDialogPending = true;
-  board->showWinUpdateDialogIfPending();
+  setWindow(2, 7);
+  settle();
   int enabledBefore = hooks.inputsEnabledEvents;
   board->onWinExpWinPop();
-  EXPECT_TRUE(board->inputsEnabled) << "nothing was removed";
+  EXPECT_TRUE(board->inputsEnabled()) << "nothing was removed";
   advance(0.2);
-  EXPECT_FALSE(board->inputsEnabled);
+  EXPECT_FALSE(board->inputsEnabled());
   settle();
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_TRUE(board->inputsEnabled());
   EXPECT_EQ(hooks.inputsEnabledEvents, enabledBefore + 1);
 }
 
@@ -153,8 +151,8 @@ TEST_P(GameOverTable, OnlyTheLatestLaneDecides) {
   make();
   fill(c.board);
   board->generateNewBlock_2(c.current);
-  board->laneId = c.laneId;
-  board->currentlyActiveLaneId = c.activeLane;
+  dragOver(c.laneId);
+  board->setActiveLane(c.activeLane);
   EXPECT_EQ(board->isGameOver(), c.over);
 }
 
@@ -175,26 +173,28 @@ TEST_F(BoardTest, GameOverAtCompletionCallsTheControllerAndStopsPresses) {
   startGame({{1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}}, 3);
   ASSERT_TRUE(place(0));  // row 5 takes the 3; the next block (1) differs
   settle();
-  EXPECT_TRUE(board->gameOver);
+  EXPECT_TRUE(board->gameOver());
   EXPECT_EQ(hooks.gameOvers, 1);
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_TRUE(board->inputsEnabled());
   EXPECT_FALSE(place(1));
 }
 
 TEST_F(BoardTest, SecondChanceRemovesTheFifteenLowestInRowMajorOrder) {
   hooks.holdDialogs = true;
-  startGame({{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {2, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}, 5);
-  board->gameOver = true;
+  // Lane 0 is full with a top unlike the current block: the start's pass ends the game.
+  startGame({{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {2, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {7}, {8}}, 5);
+  ASSERT_TRUE(board->gameOver());
   board->onSecondChanceAvailed();
-  EXPECT_FALSE(board->gameOver);
-  EXPECT_FALSE(board->inputsEnabled);
+  EXPECT_FALSE(board->gameOver());
+  EXPECT_FALSE(board->inputsEnabled());
   // Nineteen 1s: the first fifteen in row-major order go (rows 0 and 1, row 2 after its 2,
-  // row 3 lane 0); the 2 and the 1s of row 3, lanes 1..4, stay.
-  EXPECT_EQ(grid(4), (Grid{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 1, 1, 1, 1}}));
-  // They close up into row 0, where the 1s merge into the middle one.
+  // row 3 lane 0); the 2, the 1s of row 3, lanes 1..4, and the 7 and 8 stay.
+  EXPECT_EQ(grid(6), (Grid{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 1, 1, 1, 1}, {7, 0, 0, 0, 0},
+                           {8, 0, 0, 0, 0}}));
+  // They close up from row 0, where the 1s merge into the middle one.
   settle();
-  EXPECT_EQ(grid(2), (Grid{{2, 0, 3, 0, 1}, {0, 0, 0, 0, 0}}));
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_EQ(grid(4), (Grid{{2, 0, 3, 0, 1}, {7, 0, 0, 0, 0}, {8, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}));
+  EXPECT_TRUE(board->inputsEnabled());
 }
 
 TEST_F(BoardTest, SecondChanceOnASmallBoardRemovesEverything) {
@@ -209,13 +209,13 @@ TEST_F(BoardTest, SecondChanceOnASmallBoardRemovesEverything) {
 
 TEST_F(BoardTest, StartPassOnAQuietBoardCompletesACycle) {
   startGame({{1, 2, 3, 4, 5}}, 2);
-  EXPECT_TRUE(board->inputsEnabled);
-  EXPECT_FALSE(board->gameOver);
+  EXPECT_TRUE(board->inputsEnabled());
+  EXPECT_FALSE(board->gameOver());
   EXPECT_FALSE(board->isCycleRunning());
   // The descent routine starts 0.25 s after the completion.
-  Vec2 atDock = board->blockPosition(board->newBlock);
+  Vec2 atDock = board->blockPosition(board->newBlock());
   advance(0.3);
-  EXPECT_LT(board->blockPosition(board->newBlock).y, atDock.y);
+  EXPECT_LT(board->blockPosition(board->newBlock()).y, atDock.y);
 }
 
 TEST_F(BoardTest, WithoutReEvaluationACycleEndsAtTheFirstQuietPass) {
@@ -240,7 +240,7 @@ TEST_F(BoardTest, ReEvaluationFindsUnqueuedPairsAfterAMerge) {
   EXPECT_EQ(board->cellExp(0, 3), 7);
   EXPECT_EQ(board->cellExp(0, 4), 0);
   EXPECT_NE(std::find(hooks.events.begin(), hooks.events.end(), "PM_ReEval_Needed"), hooks.events.end());
-  EXPECT_TRUE(board->recursiveEvalDoneOnce) << "the toggle persists across cycles";
+  EXPECT_TRUE(board->recursiveEvalDoneOnce()) << "the toggle persists across cycles";
 }
 
 struct StarView : TimedView {
@@ -300,7 +300,7 @@ TEST_F(BoardTest, MergesBelowTheMaximumAreReportedAsMerges) {
   EXPECT_EQ(hooks.dialogs[0].kind, "merges");
   EXPECT_EQ(hooks.dialogs[0].mergeCount, 1);
   EXPECT_FALSE(hooks.dialogs[0].isCombo);
-  EXPECT_EQ(board->mergeCount, 0);
+  EXPECT_EQ(board->mergeCount(), 0);
 }
 
 TEST_F(BoardTest, DoubleUpShrinksGrowsAndScoresAtOnce) {
@@ -312,40 +312,65 @@ TEST_F(BoardTest, DoubleUpShrinksGrowsAndScoresAtOnce) {
   EXPECT_EQ(board->cellExp(0, 0), 10);
   hooks.gains.clear();
   board->onMilestoneDialogPop(true);
-  EXPECT_FALSE(board->inputsEnabled);
+  EXPECT_FALSE(board->inputsEnabled());
   ASSERT_EQ(hooks.gains.size(), 1u);
   EXPECT_EQ(hooks.gains[0], pow2(11));
-  EXPECT_EQ(board->maxBlockExp, 11);
-  EXPECT_EQ(board->winMax, 8) << "the window rule applies to the doubled value";
-  EXPECT_TRUE(board->expWinUpdateDialogPending);
+  EXPECT_EQ(board->maxBlockExp(), 11);
+  EXPECT_EQ(board->winMax(), 8) << "the window rule applies to the doubled value";
+  EXPECT_TRUE(board->expWinUpdateDialogPending());
   advance(0.49);
   EXPECT_EQ(board->cellExp(0, 0), 10);
   advance(0.02);
   EXPECT_EQ(board->cellExp(0, 0), 11);
   settle();
   EXPECT_NEAR(board->now(), 0.14 + 0.36 + 0.16 + 0.5 + 0.65, 1e-6);  // placed in row 1
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_TRUE(board->inputsEnabled());
 }
 
 TEST_F(BoardTest, TapToContinuePausesTheDescentUntilTheGameHasStarted) {
   startGame({}, 3);
   advance(1.0);
-  Vec2 before = board->blockPosition(board->newBlock);
+  Vec2 before = board->blockPosition(board->newBlock());
   board->pauseAnimationOfCurrentActiveBlock();
-  EXPECT_TRUE(board->TapToContinue);
+  EXPECT_TRUE(board->tapToContinue());
   advance(2.0);
-  EXPECT_EQ(board->blockPosition(board->newBlock), before);
-  board->isGameStarted = false;
+  EXPECT_EQ(board->blockPosition(board->newBlock()), before);
   board->resumeAnimationOfCurrentActiveBlock();
-  EXPECT_TRUE(board->TapToContinue) << "nothing resumes before the game has started";
-  board->isGameStarted = true;
-  board->resumeAnimationOfCurrentActiveBlock();
-  EXPECT_FALSE(board->TapToContinue);
+  EXPECT_FALSE(board->tapToContinue());
   advance(0.5);
-  EXPECT_LT(board->blockPosition(board->newBlock).y, before.y);
-  board->gameOver = true;
+  EXPECT_LT(board->blockPosition(board->newBlock()).y, before.y);
+}
+
+TEST_F(BoardTest, ARestoredGameStartsHeldAndResumesOnlyAfterItsTap) {
+  make();
+  BoardState stored;
+  stored.cells[0] = 4;
+  stored.currentExp = 3;
+  stored.nextExp = 2;
+  stored.maxBlockExp = 4;
+  board->setSavedGameLoader([&] {
+    board->restoreBoard(stored);
+    return true;
+  });
+  board->start();
+  settle();
+  EXPECT_EQ(board->boardState(), stored);
+  EXPECT_TRUE(board->tapToContinue());
+  EXPECT_FALSE(board->isGameStarted());
+  board->resumeAnimationOfCurrentActiveBlock();
+  EXPECT_TRUE(board->tapToContinue()) << "nothing resumes before the game has started";
+  board->continueAfterTap();
+  EXPECT_TRUE(board->isGameStarted());
+  EXPECT_TRUE(board->inputsEnabled());
+  board->resumeAnimationOfCurrentActiveBlock();
+  EXPECT_FALSE(board->tapToContinue());
+}
+
+TEST_F(BoardTest, NoTapToContinueOnceTheGameIsOver) {
+  startGame({{1}, {2}, {1}, {2}, {1}, {2}}, 3);  // lane 0 full, topped by a 2
+  ASSERT_TRUE(board->gameOver());
   board->pauseAnimationOfCurrentActiveBlock();
-  EXPECT_FALSE(board->TapToContinue) << "no pause once the game is over";
+  EXPECT_FALSE(board->tapToContinue()) << "no pause once the game is over";
 }
 
 }  // namespace
@@ -375,6 +400,14 @@ TEST_F(BoardTest, BoardStateIsACopyThatSavesAsTheRecord) {
   EXPECT_EQ(g.newBlockExp, 2);
   EXPECT_EQ(g.winMin, 1);
   EXPECT_EQ(g.time, 7.5);
+  EXPECT_EQ(g.board(), before);
+
+  // Put back, the copy is the board again: the placed block and the drawn next block are gone.
+  board->restoreBoard(before);
+  settle();
+  EXPECT_EQ(board->boardState(), before);
+  EXPECT_EQ(board->cellExp(1, 1), 0);
+  EXPECT_TRUE(board->inputsEnabled());
 }
 
 }  // namespace

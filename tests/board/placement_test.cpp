@@ -60,11 +60,11 @@ TEST_P(PlacementTimeTable, TweenTimeByRowAndThenAPass) {
   startGame(rows, c.filledRows == 6 ? 3 : 5);
   if (c.filledRows == 6) board->SetValue(board->cell(5, 0), 3);
   ASSERT_TRUE(place(0));
-  const BlockState* placed = board->block(board->lastPlacedBlock);
+  const BlockState* placed = board->block(board->lastPlacedBlock());
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->row, c.filledRows);
   EXPECT_NEAR(placed->position.duration, c.seconds, 1e-9);
-  EXPECT_FALSE(board->inputsEnabled);
+  EXPECT_FALSE(board->inputsEnabled());
   // The evaluation pass runs when the tween ends.
   advance(c.seconds - 1e-4);
   EXPECT_TRUE(view.mergeTimes.empty());
@@ -101,31 +101,31 @@ TEST_F(BoardTest, ReleaseNeverLandsADifferentBlockInTheOverflowRow) {
   board->onMouseDrag({BoardLayout::laneX(0), 0});
   board->disableInputs();
   advance(3.5);
-  ASSERT_FLOAT_EQ(board->blockPosition(board->newBlock).y, BoardLayout::cellCentre(5, 0).y);
+  ASSERT_FLOAT_EQ(board->blockPosition(board->newBlock()).y, BoardLayout::cellCentre(5, 0).y);
   // Lane 0 fills up meanwhile with a different top block.
   board->generateBlockAt(4, 5, 0);
   board->enableInputs();
   // Pressed and released over lane 1, whose landing cell is not ahead of the block: the active
   // lane 0 is chosen, and it may not take the block.
   board->onMouseDown({BoardLayout::laneX(1), 0});
-  EXPECT_EQ(board->laneId, 1);
+  EXPECT_EQ(board->laneId(), 1);
   EXPECT_TRUE(board->isPlacementPossible(1));
   board->onMouseUp({BoardLayout::laneX(1), 0});
   EXPECT_EQ(board->cellExp(6, 0), 0);
   EXPECT_EQ(board->cellExp(5, 1), 0);
-  EXPECT_EQ(exp(board->newBlock), 3);
+  EXPECT_EQ(exp(board->newBlock()), 3);
 }
 
 TEST_F(BoardTest, PressOverALaneWhoseLandingCellIsAboveTheBlockOnlyRecordsIt) {
   hooks.holdDialogs = true;
   startGame({{3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {4, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}, 5);
   advance(3.0);  // descending in lane 2, now below lane 0's landing cell (row 5)
-  Vec2 before = board->blockPosition(board->newBlock);
+  Vec2 before = board->blockPosition(board->newBlock());
   ASSERT_LT(before.y, BoardLayout::cellCentre(5, 0).y);
   board->onMouseDown({BoardLayout::laneX(0), 0});
-  EXPECT_EQ(board->laneId, 0);
-  EXPECT_EQ(board->currentlyActiveLaneId, 2);
-  EXPECT_FLOAT_EQ(board->blockPosition(board->newBlock).x, before.x);
+  EXPECT_EQ(board->laneId(), 0);
+  EXPECT_EQ(board->currentlyActiveLaneId(), 2);
+  EXPECT_FLOAT_EQ(board->blockPosition(board->newBlock()).x, before.x);
   board->onMouseUp({BoardLayout::laneX(0), 0});
   EXPECT_EQ(board->cellExp(0, 2), 5);
   EXPECT_EQ(board->cellExp(5, 0), 0);
@@ -136,11 +136,11 @@ TEST_F(BoardTest, DragDuringACycleMovesTheWaitingBlockAndRecordsTheLane) {
   startGame({{2, 0, 0, 0, 0}}, 2);
   ASSERT_TRUE(place(0));
   board->onMouseDrag({BoardLayout::laneX(4), 0});
-  EXPECT_EQ(board->laneId, 4);
-  EXPECT_EQ(board->currentlyActiveLaneId, 4);
-  EXPECT_FLOAT_EQ(board->blockPosition(board->newBlock).x, BoardLayout::laneX(4));
+  EXPECT_EQ(board->laneId(), 4);
+  EXPECT_EQ(board->currentlyActiveLaneId(), 4);
+  EXPECT_FLOAT_EQ(board->blockPosition(board->newBlock()).x, BoardLayout::laneX(4));
   board->onMouseDown({BoardLayout::laneX(3), 0});
-  EXPECT_EQ(board->laneId, 4) << "presses are ignored while input is off";
+  EXPECT_EQ(board->laneId(), 4) << "presses are ignored while input is off";
 }
 
 TEST_F(BoardTest, DescentArrivingWhileInputIsOffPlacesNothingUntilTheNextCompletion) {
@@ -153,11 +153,11 @@ TEST_F(BoardTest, DescentArrivingWhileInputIsOffPlacesNothingUntilTheNextComplet
   advance(3.5);
   board->disableInputs();
   advance(1.0);  // the descent (0.25 s + 1469.5 / 192 s) has arrived
-  ASSERT_TRUE(board->block(board->newBlock));
+  ASSERT_TRUE(board->block(board->newBlock()));
   EXPECT_EQ(board->cellExp(0, 2), 0);
-  EXPECT_FLOAT_EQ(board->blockPosition(board->newBlock).y, BoardLayout::cellCentre(0, 2).y);
+  EXPECT_FLOAT_EQ(board->blockPosition(board->newBlock()).y, BoardLayout::cellCentre(0, 2).y);
   board->EvaluateAndMerge();  // a completion: input on, descent again 0.25 s later
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_TRUE(board->inputsEnabled());
   advance(0.26);
   EXPECT_EQ(board->cellExp(0, 2), 3);
 }
@@ -175,7 +175,7 @@ TEST_F(BoardTest, APressDuringTheDescentWaitLeavesTheNextBlockAtItsDock) {
   settle();
   setCurrent(4);
   ASSERT_TRUE(place(1));  // onto the 4 in lane 1: a merge chain of 0.48 + 0.16 s
-  BlockRef drawn = board->newBlock;
+  BlockRef drawn = board->newBlock();
   Vec2 drawnDock = board->blockPosition(drawn);
   advance(0.3);           // past the waits of the earlier completions
   ASSERT_TRUE(board->isCycleRunning());
@@ -183,7 +183,7 @@ TEST_F(BoardTest, APressDuringTheDescentWaitLeavesTheNextBlockAtItsDock) {
   settle();
   EXPECT_EQ(board->blockPosition(drawn), drawnDock) << "the block waits at its dock for the whole cycle";
   EXPECT_EQ(board->cellExp(0, 1), 5);
-  EXPECT_TRUE(board->newBlock == drawn);
+  EXPECT_TRUE(board->newBlock() == drawn);
   // The wait of this cycle's own completion still starts the descent.
   advance(0.26);
   EXPECT_LT(board->blockPosition(drawn).y, drawnDock.y);
@@ -197,10 +197,10 @@ TEST_F(BoardTest, TheDescentStartedByACompletionRunsOnThroughTheWindowChain) {
   startGame({{9, 1, 0, 0, 0}}, 9);
   setCurrent(9);
   ASSERT_TRUE(place(0));   // 9 + 9 = 10: a milestone and a window move to 2..7
-  BlockRef drawn = board->newBlock;
+  BlockRef drawn = board->newBlock();
   Vec2 dock = board->blockPosition(drawn);
   settle();                // the completion, both dialogs closed at once, then the window chain
-  EXPECT_EQ(board->winMin, 2);
+  EXPECT_EQ(board->winMin(), 2);
   EXPECT_EQ(board->cellExp(0, 1), 0) << "the 1 was eliminated";
   ASSERT_EQ(hooks.dialogs.size(), 2u);
   double firstCompletion = hooks.dialogs[0].at;
@@ -213,9 +213,9 @@ TEST_F(BoardTest, TheDescentStartedByACompletionRunsOnThroughTheWindowChain) {
 TEST_F(BoardTest, NoDescentInTutorialStateFinished) {
   hooks.setTutorialState(TutorialState::Finished);
   startGame({}, 3);
-  Vec2 dock = board->blockPosition(board->newBlock);
+  Vec2 dock = board->blockPosition(board->newBlock());
   advance(20);
-  EXPECT_EQ(board->blockPosition(board->newBlock), dock);
+  EXPECT_EQ(board->blockPosition(board->newBlock()), dock);
   EXPECT_EQ(board->cellExp(0, 2), 0);
 }
 
@@ -227,9 +227,8 @@ TEST_F(BoardTest, PowerUpTapIgnoresTheCurrentBlock) {
   board = std::make_unique<GameCoreRules>(taps, view, random);
   fill({{4, 0, 0, 0, 0}});
   board->start();
-  board->isPowerUpActive = true;
-  board->activePowerUpType = PowerUpType::Destroy;
-  board->onBlockClick(board->newBlock);
+  board->onPowerUpDestroyClick();
+  board->onBlockClick(board->newBlock());
   EXPECT_TRUE(taps.taps.empty());
   board->onBlockClick(board->cell(0, 0));
   ASSERT_EQ(taps.taps.size(), 1u);
@@ -242,9 +241,9 @@ TEST_F(BoardTest, FailsafeGivesInputBackFourSecondsAfterTheLatestLock) {
   advance(3.0);
   board->disableInputs();
   advance(3.9);
-  EXPECT_FALSE(board->inputsEnabled);
+  EXPECT_FALSE(board->inputsEnabled());
   advance(0.11);
-  EXPECT_TRUE(board->inputsEnabled);
+  EXPECT_TRUE(board->inputsEnabled());
 }
 
 TEST_F(BoardTest, TenPassChainCompletesOnceAndAcceptsNoPlacementMeanwhile) {
@@ -270,8 +269,8 @@ TEST_F(BoardTest, TenPassChainCompletesOnceAndAcceptsNoPlacementMeanwhile) {
   EXPECT_EQ(hooks.dialogs[0].mergeCount, 10);
   EXPECT_TRUE(hooks.dialogs[0].isCombo);
   EXPECT_EQ(grid(2), (Grid{{12, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}));
-  EXPECT_EQ(board->winMin, 4);
-  EXPECT_EQ(board->winMax, 9);
+  EXPECT_EQ(board->winMin(), 4);
+  EXPECT_EQ(board->winMax(), 9);
 }
 
 struct ChainTimingCase {
@@ -326,19 +325,19 @@ TEST_F(BoardTest, MergedBlocksOfSlowStylesReturnToThePoolAfterTheAnimation) {
 TEST_F(BoardTest, APassWhoseMergesAllSkipDoesNotCount) {
   hooks.holdDialogs = true;
   startGame({{3, 3, 0, 0, 5}}, 2);
-  board->lastMergeAnchorBlocks = {board->cell(0, 0)};
-  board->mergeCount = 1;
   double start = board->now();
+  board->MergeAll({board->cell(0, 0)});  // the pass before: the two 3s merge into lane 0
+  ASSERT_EQ(board->mergeCount(), 1);
   board->MergeAll({board->cell(0, 4)});  // a block without equal neighbours
-  EXPECT_EQ(board->mergeCount, 1);
-  EXPECT_EQ(board->lastMergeAnchorBlocks, (std::vector<BlockRef>{board->cell(0, 0)}));
-  EXPECT_EQ(board->cellExp(0, 0), 3);
-  ASSERT_EQ(hooks.gains.size(), 1u);
-  EXPECT_EQ(hooks.gains[0], 0) << "a pass reports its sum even when it is nothing";
+  EXPECT_EQ(board->mergeCount(), 1);
+  EXPECT_EQ(board->lastMergeAnchorBlocks(), (std::vector<BlockRef>{board->cell(0, 0)}));
+  EXPECT_EQ(board->cellExp(0, 0), 4);
+  ASSERT_EQ(hooks.gains.size(), 2u);
+  EXPECT_EQ(hooks.gains[1], 0) << "a pass reports its sum even when it is nothing";
   // The chain still waits its 0.36 s, compacts and runs the next pass.
   EXPECT_TRUE(board->isCycleRunning());
   settle();
-  EXPECT_NEAR(board->now() - start, 0.36 + 0.16, 1e-9);
+  EXPECT_NEAR(board->now() - start, 0.36 + 0.16, 1e-6);  // the merge before waits the view's float 0.36
 }
 
 }  // namespace

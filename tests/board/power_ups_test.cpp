@@ -33,7 +33,7 @@ class PowerUpTest : public BoardTest {
   }
   // Runs the clock until the open power-up has closed and its cycle completed.
   void finish() {
-    for (int i = 0; i < 100 && (board->isPowerUpActive || board->isCycleRunning()); ++i) {
+    for (int i = 0; i < 100 && (board->isPowerUpActive() || board->isCycleRunning()); ++i) {
       advance(0.1);
       settle();
     }
@@ -45,9 +45,9 @@ TEST_F(PowerUpTest, HammerDestroysTheTappedBlockAndTheLaneClosesUp) {
   begin({{2, 4}, {5, 6}, {2}}, 9);
   const BoardState before = board->boardState();
   board->onPowerUpDestroyClick();
-  ASSERT_TRUE(board->isPowerUpActive);
-  EXPECT_EQ(board->activePowerUpType, PowerUpType::Destroy);
-  board->onBlockClick(board->newBlock);  // the current block cannot be picked
+  ASSERT_TRUE(board->isPowerUpActive());
+  EXPECT_EQ(board->activePowerUpType(), PowerUpType::Destroy);
+  board->onBlockClick(board->newBlock());  // the current block cannot be picked
   EXPECT_TRUE(board->powerUpOverlay().picking);
   board->onBlockClick(board->cell(1, 0));
   EXPECT_FALSE(board->powerUpOverlay().picking);
@@ -63,23 +63,23 @@ TEST_F(PowerUpTest, HammerDestroysTheTappedBlockAndTheLaneClosesUp) {
   EXPECT_EQ(board->cellExp(0, 1), 4);
   EXPECT_EQ(board->cellExp(1, 1), 6);
   EXPECT_EQ(board->boardState().currentExp, before.currentExp);
-  EXPECT_FALSE(board->isPowerUpActive);
-  EXPECT_EQ(board->activePowerUpType, PowerUpType::None);
+  EXPECT_FALSE(board->isPowerUpActive());
+  EXPECT_EQ(board->activePowerUpType(), PowerUpType::None);
 }
 
 TEST_F(PowerUpTest, HammerClosedWithoutUseChargesNothingAndRunsAPass) {
   begin({{2, 4}}, 9);
   const BoardState before = board->boardState();
   board->onPowerUpDestroyClick();
-  Vec2 held = board->blockPosition(board->newBlock);
+  Vec2 held = board->blockPosition(board->newBlock());
   advance(2);
-  EXPECT_EQ(board->blockPosition(board->newBlock), held) << "the current block waits while the overlay is open";
+  EXPECT_EQ(board->blockPosition(board->newBlock()), held) << "the current block waits while the overlay is open";
   int enabled = charging.inputsEnabledEvents;
   board->onPowerUpBack();
   EXPECT_GT(charging.inputsEnabledEvents, enabled) << "the pass completed at once";
-  EXPECT_FALSE(board->isPowerUpActive);
+  EXPECT_FALSE(board->isPowerUpActive());
   advance(1);
-  EXPECT_NE(board->blockPosition(board->newBlock), held) << "the descent goes on";
+  EXPECT_NE(board->blockPosition(board->newBlock()), held) << "the descent goes on";
   EXPECT_EQ(charging.destroyCharges, 0);
   EXPECT_EQ(board->boardState().cells, before.cells);
 }
@@ -144,13 +144,13 @@ TEST_F(PowerUpTest, UndoReturnsTheLastPlacementToTheDock) {
   EXPECT_EQ(board->cellExp(0, 3), 0);
   EXPECT_FALSE(board->onPowerUpUndoClick()) << "one undo at a time";
   advance(GameCoreRules::undoMoveTime - 0.05);
-  EXPECT_TRUE(board->isPowerUpActive);
+  EXPECT_TRUE(board->isPowerUpActive());
   advance(0.06);
-  EXPECT_FALSE(board->isPowerUpActive);
+  EXPECT_FALSE(board->isPowerUpActive());
   const BoardState after = board->boardState();
   EXPECT_EQ(after.currentExp, 7);
   EXPECT_EQ(after.cells, before.cells);
-  EXPECT_EQ(board->blockPosition(board->newBlock), BoardLayout::dockPosition(board->currentlyActiveLaneId));
+  EXPECT_EQ(board->blockPosition(board->newBlock()), BoardLayout::dockPosition(board->currentlyActiveLaneId()));
   EXPECT_FALSE(board->onPowerUpUndoClick()) << "only the last placement";
   EXPECT_EQ(charging.undoCharges, 1);
   // The block taken back plays on.
@@ -167,7 +167,7 @@ TEST_F(PowerUpTest, UndoAfterAMergedPlacementDoesNothing) {
   ASSERT_EQ(board->cellExp(0, 1) + board->cellExp(0, 2), 5);
   EXPECT_FALSE(board->onPowerUpUndoClick());
   EXPECT_EQ(charging.undoCharges, 0);
-  EXPECT_FALSE(board->isPowerUpActive);
+  EXPECT_FALSE(board->isPowerUpActive());
 }
 
 TEST_F(PowerUpTest, HammerAtGameOverClearsItWhenTheLaneHasRoom) {
@@ -175,13 +175,13 @@ TEST_F(PowerUpTest, HammerAtGameOverClearsItWhenTheLaneHasRoom) {
         20);
   advance(30);
   settle();
-  ASSERT_TRUE(board->gameOver);
+  ASSERT_TRUE(board->gameOver());
   const int overs = charging.gameOvers;
   board->onPowerUpDestroyClick();
-  board->onBlockClick(board->cell(2, board->currentlyActiveLaneId));
+  board->onBlockClick(board->cell(2, board->currentlyActiveLaneId()));
   finish();
   EXPECT_EQ(charging.destroyCharges, 1);
-  EXPECT_FALSE(board->gameOver);
+  EXPECT_FALSE(board->gameOver());
   EXPECT_EQ(charging.gameOvers, overs);
 }
 
@@ -193,7 +193,7 @@ TEST_F(PowerUpTest, RandomSessionsWithPowerUpsStayReachable) {
     begin({}, 1);
     std::mt19937 rng(seed);
     int checked = 0;
-    for (int step = 0; step < 400 && !board->gameOver; ++step) {
+    for (int step = 0; step < 400 && !board->gameOver(); ++step) {
       int what = static_cast<int>(rng() % 10);
       std::vector<BlockRef> onBoard;
       for (int r = 0; r < 6; ++r)
@@ -215,7 +215,7 @@ TEST_F(PowerUpTest, RandomSessionsWithPowerUpsStayReachable) {
       }
       finish();
       advance(0.3);
-      if (board->isCycleRunning() || board->isPowerUpActive) continue;
+      if (board->isCycleRunning() || board->isPowerUpActive()) continue;
       ++checked;
       for (int c = 0; c < 5; ++c) {
         for (int r = 1; r < 7; ++r) {

@@ -22,7 +22,7 @@ class SavedGameCrashTest : public SavedGameTest {
   std::string boardLine() {
     std::ostringstream out;
     for (int e : cells()) out << e << ' ';
-    out << exp(rules().newBlock) << ' ' << exp(rules().secondBlock) << '\n';
+    out << exp(rules().newBlock()) << ' ' << exp(rules().secondBlock()) << '\n';
     return out.str();
   }
 };

@@ -23,15 +23,15 @@ TEST_F(SavedGameTest, RestoredBoardIsTheSavedOneAndSavesBackTheSame) {
   EXPECT_EQ(hooks.loaded, 1);
   EXPECT_EQ(cells(), g.blocksList);
   EXPECT_EQ(rules().cellExp(6, 4), 5);
-  EXPECT_EQ(exp(rules().newBlock), 5);
-  EXPECT_EQ(exp(rules().secondBlock), 7);
-  EXPECT_EQ(rules().winMin, 3);
-  EXPECT_EQ(rules().winMax, 8);
-  EXPECT_EQ(rules().maxBlockExp, 12);
+  EXPECT_EQ(exp(rules().newBlock()), 5);
+  EXPECT_EQ(exp(rules().secondBlock()), 7);
+  EXPECT_EQ(rules().winMin(), 3);
+  EXPECT_EQ(rules().winMax(), 8);
+  EXPECT_EQ(rules().maxBlockExp(), 12);
   EXPECT_NEAR(core->time, 123.25, 0.02);
   // A restored game waits for the tap to continue.
-  EXPECT_TRUE(rules().TapToContinue);
-  EXPECT_FALSE(rules().isGameStarted);
+  EXPECT_TRUE(rules().tapToContinue());
+  EXPECT_FALSE(rules().isGameStarted());
 
   settle();
   EXPECT_EQ(cells(), g.blocksList);
@@ -55,15 +55,15 @@ TEST_F(SavedGameTest, PlayedGameSurvivesANewScene) {
   for (int lane : {0, 1, 1, 3, 4, 4, 2}) place(lane);
   core->saveGame(false);
   std::vector<int> before = cells();
-  int current = exp(rules().newBlock), next = exp(rules().secondBlock), maxExp = rules().maxBlockExp;
+  int current = exp(rules().newBlock()), next = exp(rules().secondBlock()), maxExp = rules().maxBlockExp();
 
   loadBoard();
   EXPECT_EQ(hooks.loaded, 1);
   EXPECT_EQ(cells(), before);
-  EXPECT_EQ(exp(rules().newBlock), current);
-  EXPECT_EQ(exp(rules().secondBlock), next);
-  EXPECT_EQ(rules().maxBlockExp, maxExp);
-  EXPECT_EQ(rules().winMin, 1);
+  EXPECT_EQ(exp(rules().newBlock()), current);
+  EXPECT_EQ(exp(rules().secondBlock()), next);
+  EXPECT_EQ(rules().maxBlockExp(), maxExp);
+  EXPECT_EQ(rules().winMin(), 1);
 }
 
 TEST_F(SavedGameTest, RowSixBlockMergesAtTheStart) {
@@ -96,10 +96,10 @@ TEST_F(SavedGameTest, RestoreOrderCurrentBlockWindowNextBlockMaximum) {
     SCOPED_TRACE(c.name);
     hooks.maxUpdates.clear();
     loadBoardWith(record({{5, 6}}, c.newExp, c.secondExp, c.winMin, c.maxExp, 0));
-    EXPECT_EQ(exp(rules().newBlock), c.newExp);
-    EXPECT_EQ(exp(rules().secondBlock), c.wantSecond);
+    EXPECT_EQ(exp(rules().newBlock()), c.newExp);
+    EXPECT_EQ(exp(rules().secondBlock()), c.wantSecond);
     EXPECT_EQ(hooks.maxUpdates, c.wantMaxUpdates);
-    EXPECT_EQ(rules().maxBlockExp, c.maxExp);
+    EXPECT_EQ(rules().maxBlockExp(), c.maxExp);
   }
 }
 
@@ -108,8 +108,8 @@ TEST_F(SavedGameTest, BlocksBelowTheWindowShrinkAwayAndTheLanesCloseUp) {
   loadBoardWith(record({{1, 5}, {4, 0}, {2}, {6}}, 2, 0, 3, 9, 0));
   EXPECT_EQ(rules().cellExp(0, 0), 0);
   EXPECT_EQ(rules().cellExp(2, 0), 0);
-  EXPECT_EQ(exp(rules().newBlock), 4);  // winMin + 1
-  EXPECT_EQ(exp(rules().secondBlock), 3);
+  EXPECT_EQ(exp(rules().newBlock()), 4);  // winMin + 1
+  EXPECT_EQ(exp(rules().secondBlock()), 3);
   runBoardTo(0.18);
   EXPECT_EQ(rules().cellExp(1, 0), 4);
   EXPECT_EQ(rules().cellExp(3, 0), 6);
@@ -130,12 +130,12 @@ TEST_F(SavedGameTest, SaveWithUploadStoresUploadsAndPausesForTapToContinue) {
   auto g = SavedGame::fromText(stored, error);
   ASSERT_TRUE(g) << error;
   EXPECT_EQ(g->blocksList[0], 1);
-  EXPECT_TRUE(rules().TapToContinue);
+  EXPECT_TRUE(rules().tapToContinue());
   EXPECT_NEAR(harness->position("TapToContinuePanel").x, 0, 0.01);
   // The paused block does not descend.
-  Vec2 at = rules().blockPosition(rules().newBlock);
+  Vec2 at = rules().blockPosition(rules().newBlock());
   harness->stepSeconds(2);
-  EXPECT_EQ(rules().blockPosition(rules().newBlock).y, at.y);
+  EXPECT_EQ(rules().blockPosition(rules().newBlock()).y, at.y);
 
   ASSERT_TRUE(settleHttp());
   auto uploads = server->requests("SaveUserProfile");
@@ -147,7 +147,7 @@ TEST_F(SavedGameTest, NothingIsSavedAfterGameOverOrBeforeTheStartingBlock) {
   // Game over: lane 0 (the latest lane) is full and its row-5 block differs from the current one.
   loadBoardWith(record({{2}, {3}, {2}, {3}, {2}, {3}}, 1, 1, 1, 3, 40));
   settle();
-  ASSERT_TRUE(rules().gameOver);
+  ASSERT_TRUE(rules().gameOver());
   storeProfile("");
   core->saveGame(true);
   World::applicationPause(true);
@@ -157,11 +157,11 @@ TEST_F(SavedGameTest, NothingIsSavedAfterGameOverOrBeforeTheStartingBlock) {
   // A new game that waits for its starting block.
   hooks.holdStart = true;
   loadBoard();
-  ASSERT_TRUE(rules().waitingForNewBlockSelection);
+  ASSERT_TRUE(rules().waitingForNewBlockSelection());
   core->saveGame(true);
   World::applicationPause(true);
   EXPECT_EQ(storedSavedGame(), "");
-  EXPECT_FALSE(rules().TapToContinue);
+  EXPECT_FALSE(rules().tapToContinue());
   World::applicationPause(false);
 
   // While the waiting blocks are re-made there is no current block: skipped and logged.
@@ -219,7 +219,7 @@ TEST_F(SavedGameTest, QuittingAfterGameOverDeletesTheSave) {
   SavedGame g = record({{2}, {3}, {2}, {3}, {2}, {3}}, 1, 1, 1, 3, 40);
   loadBoardWith(g);
   settle();
-  ASSERT_TRUE(rules().gameOver);
+  ASSERT_TRUE(rules().gameOver());
   ASSERT_EQ(storedSavedGame(), g.toText());
   quit();
   EXPECT_TRUE(logged(lines, "Deleting Game"));
@@ -284,8 +284,8 @@ TEST_F(SavedGameTest, BrokenRecordsAreDiscardedAndANewGamePlays) {
     EXPECT_TRUE(hooks.infoDialogs.empty());
     EXPECT_EQ(storedSavedGame(), "");
     // The new game plays.
-    EXPECT_FALSE(rules().waitingForNewBlockSelection);
-    EXPECT_EQ(exp(rules().newBlock), 1);
+    EXPECT_FALSE(rules().waitingForNewBlockSelection());
+    EXPECT_EQ(exp(rules().newBlock()), 1);
     settle();
     place(3);
     EXPECT_EQ(rules().cellExp(0, 3), 1);
@@ -323,9 +323,9 @@ TEST_F(SavedGameTest, MembersAgainstTheWindowAreRepaired) {
     loadBoardWith(record({{9, 2}}, c.newExp, c.secondExp, c.winMin, c.maxExp, 5));
     EXPECT_EQ(hooks.loaded, 1);
     EXPECT_EQ(rules().cellExp(0, 0), 9);
-    EXPECT_EQ(exp(rules().newBlock), c.wantCurrent);
-    EXPECT_EQ(exp(rules().secondBlock), c.wantNext);
-    EXPECT_EQ(rules().maxBlockExp, c.wantMax);
+    EXPECT_EQ(exp(rules().newBlock()), c.wantCurrent);
+    EXPECT_EQ(exp(rules().secondBlock()), c.wantNext);
+    EXPECT_EQ(rules().maxBlockExp(), c.wantMax);
     if (c.logged) {
       EXPECT_TRUE(logged(lines, std::string("Saved game repaired: ") + c.logged)) << ::testing::PrintToString(lines);
     } else {
@@ -383,7 +383,7 @@ TEST_F(SavedGameTest, PlayTimeGoesOnFromTheStoredTime) {
 TEST_F(SavedGameTest, PlayTimeStopsAtGameOverAndGoesOnAfterASecondChance) {
   loadBoardWith(record({{2}, {3}, {2}, {3}, {2}, {3}}, 1, 1, 1, 3, 40));
   settle();
-  ASSERT_TRUE(rules().gameOver);
+  ASSERT_TRUE(rules().gameOver());
   harness->stepSeconds(20);
   core->updatePlayTime();
   EXPECT_NEAR(core->time, 40, 0.5);
@@ -391,7 +391,7 @@ TEST_F(SavedGameTest, PlayTimeStopsAtGameOverAndGoesOnAfterASecondChance) {
   rules().onSecondChanceAvailed();
   harness->stepSeconds(3);
   core->updatePlayTime();
-  EXPECT_FALSE(rules().gameOver);
+  EXPECT_FALSE(rules().gameOver());
   EXPECT_NEAR(core->time, 43, 0.5);
 }
 

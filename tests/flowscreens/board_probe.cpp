@@ -8,17 +8,17 @@ GameCore* core() { return GameCore::Instance(); }
 GameCoreRules* rules() { return core() ? core()->rules() : nullptr; }
 }  // namespace
 
-bool BoardProbe::waitingForStartBlock() { return rules() && rules()->waitingForNewBlockSelection; }
+bool BoardProbe::waitingForStartBlock() { return rules() && rules()->waitingForNewBlockSelection(); }
 
 int BoardProbe::currentBlockExp() {
-  const BlockState* b = rules() ? rules()->block(rules()->newBlock) : nullptr;
+  const BlockState* b = rules() ? rules()->block(rules()->newBlock()) : nullptr;
   return b ? b->ValueExp : 0;
 }
 
-float BoardProbe::currentBlockY() { return rules() ? rules()->blockPosition(rules()->newBlock).y : 0; }
+float BoardProbe::currentBlockY() { return rules() ? rules()->blockPosition(rules()->newBlock()).y : 0; }
 
-bool BoardProbe::tapToContinueShown() { return rules() && rules()->TapToContinue; }
-bool BoardProbe::isGameStarted() { return rules() && rules()->isGameStarted; }
+bool BoardProbe::tapToContinueShown() { return rules() && rules()->tapToContinue(); }
+bool BoardProbe::isGameStarted() { return rules() && rules()->isGameStarted(); }
 double BoardProbe::playTime() { return core() ? core()->time : 0; }
 void BoardProbe::setPlayTime(double seconds) {
   if (core()) core()->time = seconds;
@@ -26,7 +26,7 @@ void BoardProbe::setPlayTime(double seconds) {
 void BoardProbe::pauseCurrentBlock() {
   if (rules()) rules()->pauseAnimationOfCurrentActiveBlock();
 }
-bool BoardProbe::gameOver() { return rules() && rules()->gameOver; }
+bool BoardProbe::gameOver() { return rules() && rules()->gameOver(); }
 Node* BoardProbe::tapToContinuePanel() { return core() ? core()->TapToContinuePanel : nullptr; }
 void BoardProbe::setTapToContinuePanel(Node* panel) {
   if (core()) core()->TapToContinuePanel = panel;

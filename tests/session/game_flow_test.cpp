@@ -58,21 +58,21 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   sequence += "8";
   harness->step(30);
   // The scene opens paused behind the tap-to-continue panel.
-  ASSERT_TRUE(board->TapToContinue);
+  ASSERT_TRUE(board->tapToContinue());
   harness->tap("TapToContinuePanel");
   harness->stepSeconds(1);
   board->onNewDevBlockExpsEntered(sequence);
-  for (int i = 0; i < 300 && !(board->inputsEnabled && board->block(board->newBlock)); ++i) harness->step();
+  for (int i = 0; i < 300 && !(board->inputsEnabled() && board->block(board->newBlock())); ++i) harness->step();
 
   auto cell = [&](int row, int lane) { return harness->get("Lanes").localToWorld(BoardLayout::cellCentre(row, lane)); };
   bool milestoneSeen = false;
   for (size_t i = 0; i < moves.size(); ++i) {
     SCOPED_TRACE(i);
     // The sixth block of lane 2 ends the game; the hammer offer then covers the board.
-    if (board->gameOver) break;
-    if (board->TapToContinue) harness->tap("TapToContinuePanel");
+    if (board->gameOver()) break;
+    if (board->tapToContinue()) harness->tap("TapToContinuePanel");
     harness->step();
-    ASSERT_FALSE(board->TapToContinue);
+    ASSERT_FALSE(board->tapToContinue());
     Vec2 p = cell(3, moves[i].first);
     harness->press(p);
     harness->release(p);
@@ -112,7 +112,7 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   EXPECT_EQ(stored->stars, p.stars);
 
   // Game over: the hammer offer, declined with the back key, then the confirmation.
-  EXPECT_TRUE(board->gameOver);
+  EXPECT_TRUE(board->gameOver());
   harness->stepSeconds(1);
   ASSERT_EQ(ScreensManager::instance->stackCount(), 1);
   ASSERT_NE(ScreensManager::instance->screenObject(ScreenType::PowerUpDestroyDialog), nullptr);

@@ -45,7 +45,7 @@ TEST_P(GameScreenPicturesTest, GameScreen) {
     harness->release(p);
     harness->stepSeconds(2);
   }
-  ui->onMaxBlockExpUpdate(board->maxBlockExp);
+  ui->onMaxBlockExpUpdate(board->maxBlockExp());
   harness->stepSeconds(1);
   harness->render();
   const std::string folder = std::string(TF_TEST_BINARY_DIR) + "/screenshots";

@@ -119,7 +119,7 @@ void fillToGameOver(GameCoreRules& r) {
   int e = 10;
   for (int row = 0; row < 6; ++row)
     for (int lane = 0; lane < 5; ++lane) r.generateBlockAt(e++, row, lane);
-  r.laneId = 2;
+  r.onMouseDrag({BoardLayout::laneX(2), 0});  // the finger is over lane 2
   r.EvaluateAndMerge();
 }
 
@@ -127,7 +127,7 @@ TEST_F(PowerUpSessionTest, TheHammerOfferAtGameOver) {
   start();
   GameCoreRules* r = rules();
   fillToGameOver(*r);
-  ASSERT_TRUE(r->gameOver);
+  ASSERT_TRUE(r->gameOver());
   harness->stepSeconds(1);
   ASSERT_TRUE(harness->active("PowerUpDestroyDialog"));
   EXPECT_EQ(harness->text("coinsText"), std::to_string(ui->powerupDestroyCost));
@@ -151,7 +151,7 @@ TEST_F(PowerUpSessionTest, TheHammerOfferAtGameOver) {
   EXPECT_EQ(harness->localPosition("PowerUpDestroy"), Vec3{});
   harness->tap(cellPoint(3, 2));
   harness->stepSeconds(4);
-  EXPECT_FALSE(r->gameOver) << "the blow made room in the lane";
+  EXPECT_FALSE(r->gameOver()) << "the blow made room in the lane";
   EXPECT_FALSE(ui->gameCompleted);
   EXPECT_EQ(board.charges.size(), 1u);
   EXPECT_EQ(r->getFirstFreeRowInColumn(2), 5);

@@ -18,7 +18,7 @@ const std::vector<ScreenType> kRecorded = {
 using RoutingTest = SessionTest;
 
 int currentExp(GameCoreRules* r) {
-  const BlockState* b = r->block(r->newBlock);
+  const BlockState* b = r->block(r->newBlock());
   return b ? b->ValueExp : 0;
 }
 
@@ -50,10 +50,10 @@ TEST_F(RoutingTest, BestScoreOf4096StartsAtOnceWithExponentOne) {
   load(kRecorded);
   EXPECT_EQ(pushCount(ScreenType::BlockSelectionScreen), 0);
   ASSERT_NE(rules(), nullptr);
-  EXPECT_FALSE(rules()->waitingForNewBlockSelection);
+  EXPECT_FALSE(rules()->waitingForNewBlockSelection());
   EXPECT_EQ(currentExp(rules()), 1);
   // The start-of-scene offer pauses the block behind the tap-to-continue panel.
-  EXPECT_TRUE(rules()->TapToContinue);
+  EXPECT_TRUE(rules()->tapToContinue());
 }
 
 TEST_F(RoutingTest, BestScoreOf4097OffersTheStartBlocks) {
@@ -65,7 +65,7 @@ TEST_F(RoutingTest, BestScoreOf4097OffersTheStartBlocks) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->blocksExp, GameUIManager::startBlockOffer(25).exps);
   EXPECT_EQ(data->blocksCost, GameUIManager::startBlockOffer(25).costs);
-  EXPECT_TRUE(rules()->waitingForNewBlockSelection);
+  EXPECT_TRUE(rules()->waitingForNewBlockSelection());
   data->onPop(11);
   closeTop(ScreenType::BlockSelectionScreen);
   harness->stepSeconds(1);
@@ -76,7 +76,7 @@ TEST_F(RoutingTest, BestScoreOf4097OffersTheStartBlocks) {
 TEST_F(RoutingTest, WithoutItsScreenTheStartBlockChoiceGoesOnWithTheFirstExponent) {
   Globals::userProfile->maxScore = AbbreviationUtility::ScoreBigIntToString(5000);
   load({}, false, {}, {ScreenType::BlockSelectionScreen});
-  EXPECT_FALSE(rules()->waitingForNewBlockSelection);
+  EXPECT_FALSE(rules()->waitingForNewBlockSelection());
   EXPECT_EQ(currentExp(rules()), 1);
 }
 
@@ -111,12 +111,12 @@ TEST_F(RoutingTest, MilestoneTable) {
     harness->step();  // pushes apply between frames
     if (!c.pushed) {
       EXPECT_EQ(pushedScreens().size(), before);
-      EXPECT_FALSE(rules()->TapToContinue);
+      EXPECT_FALSE(rules()->tapToContinue());
       continue;
     }
     ASSERT_EQ(pushedScreens().size(), before + 1);
     EXPECT_EQ(pushedScreens().back().type, *c.pushed);
-    EXPECT_TRUE(rules()->TapToContinue);  // after the tutorial the dialog pauses the block
+    EXPECT_TRUE(rules()->tapToContinue());  // after the tutorial the dialog pauses the block
     if (*c.pushed == ScreenType::NewMileStoneAchievedScreen) {
       auto* d = lastPushed<NewMileStoneAchievedScreenData>(*c.pushed);
       EXPECT_EQ(d->newBlockExp, c.exp);
@@ -146,7 +146,7 @@ TEST_F(RoutingTest, DuringTheTutorialAMilestoneDialogDoesNotPauseTheBlock) {
   ui->OnMilestoneAchieved(*rules(), 9, 10, 2, false, Rect{});
   harness->step();
   EXPECT_EQ(pushedScreens().back().type, ScreenType::NewMileStoneAchievedScreen);
-  EXPECT_FALSE(rules()->TapToContinue);
+  EXPECT_FALSE(rules()->tapToContinue());
 }
 
 TEST_F(RoutingTest, WindowDialogPausesTheBlockAfterOneAndAQuarterSeconds) {
@@ -161,9 +161,9 @@ TEST_F(RoutingTest, WindowDialogPausesTheBlockAfterOneAndAQuarterSeconds) {
   EXPECT_EQ(d->addedBockExp, 10);
   EXPECT_TRUE(d->doShowInterstial);
   harness->stepSeconds(1.2);
-  EXPECT_FALSE(rules()->block(rules()->newBlock)->position.paused);
+  EXPECT_FALSE(rules()->block(rules()->newBlock())->position.paused);
   harness->stepSeconds(0.1);
-  EXPECT_TRUE(rules()->block(rules()->newBlock)->position.paused);
+  EXPECT_TRUE(rules()->block(rules()->newBlock())->position.paused);
 }
 
 TEST_F(RoutingTest, GameOverLoop) {
@@ -249,7 +249,7 @@ TEST_F(RoutingTest, BottomButtonsTable) {
     } else if (auto* rewardData = std::any_cast<DailyRewardData>(&data)) {
       pop = rewardData->onPop;
     } else if (auto* themesData = std::any_cast<ThemeSelectorData>(&data)) {
-      EXPECT_EQ(themesData->winMin, rules()->winMin);
+      EXPECT_EQ(themesData->winMin, rules()->winMin());
       pop = themesData->onPop;
     } else if (auto* profileData = std::any_cast<ProfileData>(&data)) {
       EXPECT_EQ(profileData->userId, "player-1");

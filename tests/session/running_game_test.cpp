@@ -121,7 +121,7 @@ TEST_F(RunningGameTest, TheWindowPauseNeverOutlivesItsDialog) {
   harness->step(5);
   ui->OnExpWindowUpdate(*rules(), 1, 5);
   harness->stepSeconds(1.5);
-  EXPECT_FALSE(rules()->block(rules()->newBlock)->position.paused);
+  EXPECT_FALSE(rules()->block(rules()->newBlock())->position.paused);
 }
 
 TEST_F(RunningGameTest, TheWindowPauseEndsWithItsDialog) {
@@ -130,13 +130,13 @@ TEST_F(RunningGameTest, TheWindowPauseEndsWithItsDialog) {
   harness->step(5);
   ui->OnExpWindowUpdate(*rules(), 1, 5);
   harness->stepSeconds(1.3);
-  ASSERT_TRUE(rules()->block(rules()->newBlock)->position.paused);
+  ASSERT_TRUE(rules()->block(rules()->newBlock())->position.paused);
   auto* d = lastPushed<NewBlockUnlockScreenData>(ScreenType::NewBlockUnlockScreen);
   ASSERT_NE(d, nullptr);
   d->onPop();
   closeTop(ScreenType::NewBlockUnlockScreen);
   harness->step(2);
-  EXPECT_FALSE(rules()->block(rules()->newBlock)->position.paused);
+  EXPECT_FALSE(rules()->block(rules()->newBlock())->position.paused);
 }
 
 TEST_F(RunningGameTest, TheBlockHolderAndTheNewBlocksTailAreThemed) {

@@ -87,7 +87,7 @@ TEST_P(TutorialStoredState, ReadsBack) {
     // An unfinished tutorial starts again from its first step.
     EXPECT_EQ(head(), "Tap to shoot!");
     EXPECT_EQ(sub(), "");
-    EXPECT_EQ(rules()->currentlyActiveLaneId, 1);
+    EXPECT_EQ(rules()->currentlyActiveLaneId(), 1);
   }
 }
 
@@ -122,8 +122,7 @@ TEST_F(TutorialTest, EachStepTakesOnlyItsLane) {
       EXPECT_EQ(tutorial()->isLaneValidForTutorialStep(lane), lane == s.lane) << static_cast<int>(s.state) << lane;
       // A press on any other lane is refused by the board.
       rules()->onMouseDown(BoardLayout::cellCentre(3, lane));
-      EXPECT_EQ(rules()->laneId, lane == s.lane ? lane : -1) << static_cast<int>(s.state) << lane;
-      rules()->isMouseDown = false;
+      EXPECT_EQ(rules()->laneId(), lane == s.lane ? lane : -1) << static_cast<int>(s.state) << lane;
     }
   }
   for (TutorialState over : {TutorialState::Phase1Finished, TutorialState::Finished}) {
@@ -184,7 +183,7 @@ TEST_F(TutorialTest, ASkipEndsItOnceWithoutTheClosingMessage) {
   // No easy phase: play goes on from the board as it is, every lane open.
   EXPECT_EQ(Prefs::getString(UIGlobals::startupMergesKey, "Non"), "Non");
   EXPECT_EQ(cell(0, 1), 1);
-  EXPECT_TRUE(rules()->inputsEnabled);
+  EXPECT_TRUE(rules()->inputsEnabled());
   harness->tap(cellPoint(3, 4));
   harness->stepSeconds(1);
   EXPECT_GT(cell(0, 4), 0);
@@ -208,7 +207,7 @@ TEST_F(TutorialTest, AFirstGamePlaysItThroughToTheEasyPhase) {
   load();
   TutorialManager* t = tutorial();
   ASSERT_NE(t, nullptr);
-  EXPECT_FALSE(rules()->TapToContinue);  // the tutorial starts at once
+  EXPECT_FALSE(rules()->tapToContinue());  // the tutorial starts at once
   EXPECT_EQ(t->CurrentState(), TutorialState::Step0);
   EXPECT_EQ(currentExp(), 1);
   EXPECT_EQ(nextExp(), 1);
@@ -231,7 +230,7 @@ TEST_F(TutorialTest, AFirstGamePlaysItThroughToTheEasyPhase) {
   // Step1: a drag that ends on another lane is refused and the step stays.
   harness->drag(cellPoint(4, 1), cellPoint(4, 0));
   harness->stepSeconds(0.5);
-  EXPECT_EQ(rules()->laneId, -1);
+  EXPECT_EQ(rules()->laneId(), -1);
   EXPECT_EQ(t->CurrentState(), TutorialState::Step1);
   EXPECT_EQ(cell(0, 0), 0);
   EXPECT_TRUE(t->handRoutineRunning());
@@ -244,7 +243,7 @@ TEST_F(TutorialTest, AFirstGamePlaysItThroughToTheEasyPhase) {
   EXPECT_EQ(cell(0, 3), 2);  // the combo's partner
   EXPECT_EQ(currentExp(), 2);
   EXPECT_EQ(nextExp(), 2);
-  EXPECT_EQ(rules()->currentlyActiveLaneId, 2);
+  EXPECT_EQ(rules()->currentlyActiveLaneId(), 2);
   harness->stepSeconds(1.5);
   EXPECT_EQ(head(), "Create a Combo!");
   EXPECT_EQ(sub(), "You will get a Bonus Block");
@@ -257,7 +256,7 @@ TEST_F(TutorialTest, AFirstGamePlaysItThroughToTheEasyPhase) {
   harness->drag(dockPoint(), cellPoint(2, 0));
   harness->stepSeconds(0.5);
   EXPECT_EQ(t->CurrentState(), TutorialState::Step2);
-  EXPECT_EQ(rules()->laneId, -1);
+  EXPECT_EQ(rules()->laneId(), -1);
   harness->drag(dockPoint(), cellPoint(2, 2));
   harness->step(2);
   EXPECT_EQ(t->CurrentState(), TutorialState::Phase1Finished);
@@ -267,7 +266,7 @@ TEST_F(TutorialTest, AFirstGamePlaysItThroughToTheEasyPhase) {
   EXPECT_EQ(head(), "Spectacular!");
   EXPECT_EQ(sub(), "Let's Play");
   EXPECT_TRUE(StartupMergesTracker::instance()->blockScreenShown());
-  EXPECT_FALSE(rules()->inputsEnabled);
+  EXPECT_FALSE(rules()->inputsEnabled());
 
   // After the closing message: the easy phase with its blocks, input back, the layer gone.
   harness->stepSeconds(2.5);
@@ -281,14 +280,14 @@ TEST_F(TutorialTest, AFirstGamePlaysItThroughToTheEasyPhase) {
   EXPECT_EQ(cell(0, 4), 1);
   EXPECT_EQ(cell(0, 1) + cell(0, 3), 0);
   EXPECT_EQ(currentExp(), 1);
-  EXPECT_TRUE(rules()->inputsEnabled);
-  EXPECT_FALSE(rules()->TapToContinue);
+  EXPECT_TRUE(rules()->inputsEnabled());
+  EXPECT_FALSE(rules()->tapToContinue());
   EXPECT_EQ(skips(), 0);
 
   // A normal game: the block in play descends by itself, any lane takes it.
-  const float dockY = rules()->blockPosition(rules()->newBlock).y;
+  const float dockY = rules()->blockPosition(rules()->newBlock()).y;
   harness->stepSeconds(1);
-  EXPECT_LT(rules()->blockPosition(rules()->newBlock).y, dockY);
+  EXPECT_LT(rules()->blockPosition(rules()->newBlock()).y, dockY);
   harness->drag(cellPoint(4, 0), cellPoint(3, 0));
   harness->stepSeconds(1.5);
   EXPECT_EQ(cell(0, 0), 2);  // merged with the pre-loaded block

@@ -41,8 +41,8 @@ TEST_F(WiringHudTest, ALongChainShowsTheComboCaptionAndAShortOneDoesNot) {
   // A real chain on the board.
   buildChain(*r, 4);
   harness->step(2);
-  ASSERT_NE(r->block(r->newBlock), nullptr);
-  ASSERT_EQ(r->block(r->newBlock)->ValueExp, 1);
+  ASSERT_NE(r->block(r->newBlock()), nullptr);
+  ASSERT_EQ(r->block(r->newBlock())->ValueExp, 1);
   Vec2 lane2{BoardLayout::laneX(2), 0};
   r->onMouseDown(lane2);
   r->onMouseUp(lane2);

@@ -86,7 +86,7 @@ struct Driver {
           if (core && core->rules()) core->rules()->StartAnimation();
           // A new game then waits for its start block: take the first.
           tf::GameCoreRules* rules = core ? core->rules() : nullptr;
-          if (rules && rules->waitingForNewBlockSelection) rules->onNewBlockSelectionAtStartup(1);
+          if (rules && rules->waitingForNewBlockSelection()) rules->onNewBlockSelectionAtStartup(1);
           ++step;
         }
         break;
