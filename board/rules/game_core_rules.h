@@ -220,7 +220,7 @@ class GameCoreRules {
   bool tutorialRuns() const { return static_cast<int>(tutorialState()) < 10; }
 
   // --- What the board holds ---
-  BlockRef newBlock() const { return newBlock_; }  // the current block, at its dock or descending
+  BlockRef newBlock() const { return newBlock_; }        // the current block, at its dock or descending
   BlockRef secondBlock() const { return secondBlock_; }  // the next block
   BlockRef lastPlacedBlock() const { return lastPlacedBlock_; }
   int winMin() const { return winMin_; }  // the window of values drawn

@@ -189,8 +189,9 @@ TEST_F(BoardTest, SecondChanceRemovesTheFifteenLowestInRowMajorOrder) {
   EXPECT_FALSE(board->inputsEnabled());
   // Nineteen 1s: the first fifteen in row-major order go (rows 0 and 1, row 2 after its 2,
   // row 3 lane 0); the 2, the 1s of row 3, lanes 1..4, and the 7 and 8 stay.
-  EXPECT_EQ(grid(6), (Grid{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 1, 1, 1, 1}, {7, 0, 0, 0, 0},
-                           {8, 0, 0, 0, 0}}));
+  EXPECT_EQ(
+      grid(6),
+      (Grid{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 1, 1, 1, 1}, {7, 0, 0, 0, 0}, {8, 0, 0, 0, 0}}));
   // They close up from row 0, where the 1s merge into the middle one.
   settle();
   EXPECT_EQ(grid(4), (Grid{{2, 0, 3, 0, 1}, {7, 0, 0, 0, 0}, {8, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}));

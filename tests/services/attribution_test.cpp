@@ -81,8 +81,8 @@ TEST_F(Attribution, ConversionDataFillTheProfileAndAreUploaded) {
 
 TEST_F(Attribution, DataThatCannotBeReadChangeNothing) {
   // A member nested far deeper than any conversion data once ran the reader out of stack.
-  const std::string deep = R"({"af_status":"Non-organic","media_source":)" + std::string(100000, '[') +
-                           std::string(100000, ']') + "}";
+  const std::string deep =
+      R"({"af_status":"Non-organic","media_source":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   for (const std::string& data : {std::string(R"({"media_source":"m","campaign":"c"})"), std::string("not json"),
                                   std::string("[1,2]"), std::string(), deep}) {
     SCOPED_TRACE(data.substr(0, 60));
