@@ -75,4 +75,25 @@ struct ScoringHelpScreenData {
   std::function<void()> onPop;
 };
 
+// The developer screens (shown to developer users only); onPop may be empty.
+struct DeveloperOptionScreenData {
+  std::function<void()> onPop;
+};
+
+struct DeveloperSoundScreenData {
+  std::function<void()> onPop;
+};
+
+struct DeveloperVibrationScreenData {
+  std::function<void()> onPop;
+};
+
+struct DevDBScreenData {
+  std::function<void()> onPop;
+};
+
+struct DevDialogsTestScreenData {
+  std::function<void()> onPop;
+};
+
 }  // namespace tf
