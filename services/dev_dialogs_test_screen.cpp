@@ -11,7 +11,6 @@
 #include "services/ad_screens.h"
 #include "services/daily_gift_screen.h"
 #include "services/reward_screens.h"
-#include "services/shop_screens.h"
 #include "session/game_flow_screens.h"
 #include "session/progress_screens.h"
 #include "session/screen_records.h"
@@ -107,8 +106,7 @@ ScreenPrefab DevDialogsTestScreen::prefab() {
 std::vector<ScreenTemplate> devDialogsTestScreenTemplates() {
   std::vector<ScreenTemplate> rows{ScreenTemplate(ScreenType::DevDialogsTestScreen, DevDialogsTestScreen::prefab()),
                                    ScreenTemplate(ScreenType::GDPRScreen, GDPRScreen::prefab()).noAnimation()};
-  for (auto* more : {&gameFlowScreenTemplates, &progressScreenTemplates, &adScreenTemplates, &rewardScreenTemplates,
-                     &shopScreenTemplates}) {
+  for (auto* more : {&gameFlowScreenTemplates, &progressScreenTemplates, &adScreenTemplates, &rewardScreenTemplates}) {
     for (ScreenTemplate& t : more()) rows.push_back(std::move(t));
   }
   return rows;

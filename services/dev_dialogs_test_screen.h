@@ -36,7 +36,8 @@ class DevDialogsTestScreen : public DeveloperScreen {
   static ScreenPrefab prefab();
 };
 
-// The test screen's row and the rows of every dialog it opens, for a scene's table.
+// The test screen's row and the rows of the dialogs it opens, for a scene's table; the
+// server pop-up's row is the scene's own.
 std::vector<ScreenTemplate> devDialogsTestScreenTemplates();
 
 }  // namespace tf

@@ -23,6 +23,7 @@
 #include "platform/ui_button.h"
 #include "platform/ui_text.h"
 #include "services/dev_dialogs_test_screen.h"
+#include "services/shop_screens.h"
 #include "session/screen_records.h"
 #include "support/harness.h"
 #include "ui/standard_dialogs.h"
@@ -33,6 +34,12 @@ namespace {
 
 class DevDialogsTest : public ::testing::Test {
  protected:
+  // The test screen's rows and the server pop-up, as the home scene has them.
+  static std::vector<ScreenTemplate> rows() {
+    std::vector<ScreenTemplate> r = devDialogsTestScreenTemplates();
+    for (ScreenTemplate& t : shopScreenTemplates()) r.push_back(std::move(t));
+    return r;
+  }
   void SetUp() override {
     harness = std::make_unique<Harness>();
     TweenManager::attachToMainLoop();
@@ -61,7 +68,7 @@ class DevDialogsTest : public ::testing::Test {
           Node::create("Scheduler", &root)->addComponent<SchedulerManager>();
           Node::create("Sounds", &root)->addComponent<SoundController>();
           Node::create("ScreensManager", &root)
-              ->addComponent<ScreensManager>(standardScreensSettings(devDialogsTestScreenTemplates()));
+              ->addComponent<ScreensManager>(standardScreensSettings(rows()));
         },
         2);
     harness->step(2);
