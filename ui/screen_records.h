@@ -62,24 +62,6 @@ struct DevDialogsTestScreenData {
   std::function<void()> onPop;
 };
 
-// The help screens: onPop may be empty.
-struct PlayHelpScreenData {
-  std::function<void()> onPop;
-};
-
-struct PlowerupsHelpScreenData {
-  std::function<void()> onPop;
-};
-
-struct ScoringHelpScreenData {
-  std::function<void()> onPop;
-};
-
-// The developer screens (shown to developer users only); onPop may be empty.
-struct DeveloperOptionScreenData {
-  std::function<void()> onPop;
-};
-
 struct DeveloperSoundScreenData {
   std::function<void()> onPop;
 };
@@ -92,7 +74,16 @@ struct DevDBScreenData {
   std::function<void()> onPop;
 };
 
-struct DevDialogsTestScreenData {
+// The help screens: onPop may be empty.
+struct PlayHelpScreenData {
+  std::function<void()> onPop;
+};
+
+struct PlowerupsHelpScreenData {
+  std::function<void()> onPop;
+};
+
+struct ScoringHelpScreenData {
   std::function<void()> onPop;
 };
 

@@ -27,7 +27,7 @@
 #include "session/screen_records.h"
 #include "support/harness.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {

@@ -25,7 +25,7 @@
 #include "ui/developer_screens.h"
 #include "ui/input_dialog_small.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 #include "ui/ui_platform.h"
 #include "ui/widgets/dropdown.h"
 
@@ -179,7 +179,7 @@ TEST_F(DeveloperScreensTest, WeightsAreStoredOnlyWhenValidAndOnlyWithRow810) {
     SCOPED_TRACE(removeRow ? "no row" : "empty tag2");
     if (removeRow) {
       DatabaseManager::instance()->database().exec("DELETE FROM FeaturesConfig WHERE type = 810");
-      Globals::fc.clear();
+      DatabaseManager::resetInstance();  // the configuration is read afresh
     } else {
       setWeights("");
     }
