@@ -46,22 +46,37 @@ void closeConsent() {
 const std::vector<DevDialogsTestScreen::Entry>& DevDialogsTestScreen::entries() {
   using S = DevDialogsTestScreen;
   static const std::vector<Entry> rows = {
-      {"PowerUpDestroyBtn", ScreenType::PowerUpDestroyDialog, [](S&) { return std::any(PowerUpDestroyDialogData{100, {}}); }},
+      {"PowerUpDestroyBtn", ScreenType::PowerUpDestroyDialog,
+       [](S&) {
+         return std::any(PowerUpDestroyDialogData{100, {}});
+       }},
       {"BlockSelectionBtn", ScreenType::BlockSelectionScreen,
        [](S&) {
          return std::any(BlockSelectionScreenData{
              {}, {1, 10, 11, 12, 13, 14, 15, 16, 17, 18}, {0, 100, 200, 300, 400, 500, 600, 700, 800, 900}});
        }},
-      {"DailyGiftBtn", ScreenType::DailyGiftScreen, [](S& s) { return std::any(DailyGiftScreenData{{}, s.diamondText}); }},
+      {"DailyGiftBtn", ScreenType::DailyGiftScreen,
+       [](S& s) {
+         return std::any(DailyGiftScreenData{{}, s.diamondText});
+       }},
       {"BlockEliminationBtn", ScreenType::NewBlockUnlockScreen,
-       [](S&) { return std::any(NewBlockUnlockScreenData{40, 63, {}, false}); }},
+       [](S&) {
+         return std::any(NewBlockUnlockScreenData{40, 63, {}, false});
+       }},
       {"AdBreakBtn", ScreenType::AdBreakScreen, [](S&) { return std::any(AdBreakScreenData{}); }},
       {"LoaderBtn", ScreenType::Loader, [](S&) { return std::any(LoaderData{}); }},
       {"NextGoalBtn", ScreenType::NewMileStoneAchievedScreen,
-       [](S&) { return std::any(NewMileStoneAchievedScreenData{kSampleGoalExp, sampleMilestone(), {}, false}); }},
+       [](S&) {
+         return std::any(NewMileStoneAchievedScreenData{kSampleGoalExp, sampleMilestone(), {}, false});
+       }},
       {"MiniMilestoneBtn", ScreenType::MiniMilestoneScreen,
-       [](S&) { return std::any(MiniMilestoneScreenData{607, sampleMilestone(), {}}); }},
-      {"GameOverBtn", ScreenType::GameOverScreen, [](S&) { return std::any(GameOverScreenData{90, currentScore(), {}}); }},
+       [](S&) {
+         return std::any(MiniMilestoneScreenData{607, sampleMilestone(), {}});
+       }},
+      {"GameOverBtn", ScreenType::GameOverScreen,
+       [](S&) {
+         return std::any(GameOverScreenData{90, currentScore(), {}});
+       }},
       {"PrivacyBtn", ScreenType::GDPRScreen, [](S&) { return std::any(GDPRScreenData{closeConsent}); }},
       {"RateUsBtn", ScreenType::AdsPopup, [](S&) { return popUp(PopUpType::APP_REVIEW); }},
       {"ShareBtn", ScreenType::AdsPopup, [](S&) { return popUp(PopUpType::SHARE); }},

@@ -159,7 +159,9 @@ void DeveloperSoundScreen::Init(const std::any& data) {
     const char* key = prefKeys()[static_cast<size_t>(i)];
     const float stored = Prefs::getFloat(key, 1.f);
     const float v = toTenths(stored);
-    if (v != stored) log::warning(std::string("The volume \"") + key + "\" of " + std::to_string(stored) + " reads as " + tenthsText(v));
+    if (v != stored)
+      log::warning(std::string("The volume \"") + key + "\" of " + std::to_string(stored) + " reads as " +
+                   tenthsText(v));
     if (AudioSource* s = source(i)) s->setVolume(v);
   }
   showVolumes();

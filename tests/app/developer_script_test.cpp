@@ -81,7 +81,8 @@ shot tests.png
 )";
   for (size_t i = 0; i < std::size(kDialogs); ++i) {
     const Dialog& d = kDialogs[i];
-    s += std::string("tap @") + d.button + "\nwait 1\ndump dialog" + std::to_string(i) + ".json\n" + d.close + "\nwait 2\n";
+    s += std::string("tap @") + d.button + "\nwait 1\ndump dialog" + std::to_string(i) + ".json\n" + d.close +
+         "\nwait 2\n";
   }
   return s + "dump end.json\n";
 }

@@ -67,8 +67,7 @@ class DevDialogsTest : public ::testing::Test {
           Node::create("EventBus", &root)->addComponent<EventBusManager>();
           Node::create("Scheduler", &root)->addComponent<SchedulerManager>();
           Node::create("Sounds", &root)->addComponent<SoundController>();
-          Node::create("ScreensManager", &root)
-              ->addComponent<ScreensManager>(standardScreensSettings(rows()));
+          Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(rows()));
         },
         2);
     harness->step(2);

@@ -67,9 +67,7 @@ class DeveloperScreensTest : public ScreenFixture {
     advance(0.6);
   }
   Node* screen(ScreenType type) { return sm->screenObject(type); }
-  bool onTop(ScreenType type) {
-    return !sm->screenStack().empty() && sm->screenStack().back().get() == screen(type);
-  }
+  bool onTop(ScreenType type) { return !sm->screenStack().empty() && sm->screenStack().back().get() == screen(type); }
   // Clicks the button at path below the screen's root ("ClickRow/Up").
   void press(ScreenType type, const std::string& path) {
     Node* n = screen(type);
@@ -156,8 +154,9 @@ TEST_F(DeveloperScreensTest, WeightsAreStoredOnlyWhenValidAndOnlyWithRow810) {
   EXPECT_EQ(input()->inputField->text(), "100,100,100,100,100,100");
 
   // Refused texts keep the dialog open with the invalid-value error and store nothing.
-  const char* bad[] = {"1,2,3,4,5", "1,2,3,4,5,6,7", "0,0,0,0,0,0", "1,2,-3,4,5,6", "1,2,x,4,5,6",
-                       "1,2,3,4,5,6; drop table FeaturesConfig", "1,,2,3,4,5"};
+  const char* bad[] = {"1,2,3,4,5",    "1,2,3,4,5,6,7", "0,0,0,0,0,0",
+                       "1,2,-3,4,5,6", "1,2,x,4,5,6",   "1,2,3,4,5,6; drop table FeaturesConfig",
+                       "1,,2,3,4,5"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     input()->inputField->setText(text);

@@ -26,7 +26,8 @@ Dropdown* Dropdown::bind(const LayoutView& view, std::string_view name) {
     }
   }
   if (auto* b = n->getComponent<Button>()) b->onClick(guarded(d, &Dropdown::toggle));
-  if (!d->label_ || !d->list_) log::error(view.file() + ": the dropdown \"" + std::string(name) + "\" lacks its Label or Options");
+  if (!d->label_ || !d->list_)
+    log::error(view.file() + ": the dropdown \"" + std::string(name) + "\" lacks its Label or Options");
   d->close();
   d->refresh();
   return d;
