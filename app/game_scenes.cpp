@@ -15,7 +15,6 @@
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "services/ad_screens.h"
-#include "services/ads_popup.h"
 #include "services/dev_dialogs_test_screen.h"
 #include "services/reward_screens.h"
 #include "services/shop_screens.h"
@@ -100,8 +99,6 @@ void buildHome(Node& root) {
   for (auto& t : themeScreenTemplates()) rows.push_back(std::move(t));
   for (auto& t : helpScreenTemplates()) rows.push_back(std::move(t));
   for (auto& t : developerScreens()) rows.push_back(std::move(t));
-  // The server pop-up, which the home scene opens only from the dialog test screen.
-  rows.push_back(ScreenTemplate(ScreenType::AdsPopup, AdsPopup::prefab()).small());
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(rows)));
 }
 
