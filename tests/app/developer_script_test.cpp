@@ -4,23 +4,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "game_run.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tf::test {
 namespace {
 
 using nlohmann::json;
-
-// The profile's developer panel buttons.
-#define DEV_OPTIONS_BUTTON "@btnDevOptions"
-#define DEV_TEST_SCREEN_BUTTON "@btnTestScreen"
 
 // The dialogs of the test screen in the order the script opens them, with how each closes.
 struct Dialog {
@@ -51,7 +47,7 @@ wait 5
 tap @ProfileButton
 wait 2
 dump profile.json
-tap )" DEV_OPTIONS_BUTTON R"(
+tap @btnDevOptions
 wait 1
 dump options.json
 tap @SoundBtn
@@ -74,7 +70,7 @@ key back
 wait 1
 key back
 wait 1
-tap )" DEV_TEST_SCREEN_BUTTON R"(
+tap @btnTestScreen
 wait 1
 dump tests.json
 shot tests.png
@@ -130,14 +126,10 @@ TEST(DeveloperScriptTest, TheDeveloperPanelLeadsToTheToolsAndEveryTestDialogOpen
   const auto config = work.path() / "config";
   std::filesystem::create_directories(config / "tallyfold");
   std::ofstream(config / "tallyfold" / "settings.json") << json{{"developerIds", {userId}}}.dump();
-  const char* before = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = before ? before : "";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  GameRun run = playIn(work, data, developerScript(), extra);
-  if (before) {
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  } else {
-    unsetenv("XDG_CONFIG_HOME");
+  GameRun run;
+  {
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.string());
+    run = playIn(work, data, developerScript(), extra);
   }
   ASSERT_EQ(run.code, 0) << run.err;
 
