@@ -15,10 +15,12 @@
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "services/ad_screens.h"
+#include "services/dev_dialogs_test_screen.h"
 #include "services/reward_screens.h"
 #include "services/shop_screens.h"
 #include "services/social_screens.h"
 #include "session/game_hud_scene.h"
+#include "ui/developer_screens.h"
 #include "ui/gdpr_screen.h"
 #include "ui/help_screens.h"
 #include "ui/home_ui_manager.h"
@@ -39,6 +41,14 @@ std::vector<ScreenTemplate> serviceScreens() {
   for (ScreenTemplate& row : rewardScreenTemplates()) rows.push_back(std::move(row));
   for (ScreenTemplate& row : shopScreenTemplates()) rows.push_back(std::move(row));
   for (ScreenTemplate& row : socialScreenTemplates()) rows.push_back(std::move(row));
+  return rows;
+}
+
+// The developer screens, opened from the developer panel of the profile, with the dialogs
+// that the dialog test screen opens.
+std::vector<ScreenTemplate> developerScreens() {
+  std::vector<ScreenTemplate> rows = developerScreenTemplates();
+  for (ScreenTemplate& row : devDialogsTestScreenTemplates()) rows.push_back(std::move(row));
   return rows;
 }
 
@@ -88,6 +98,7 @@ void buildHome(Node& root) {
   rows.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
   for (auto& t : themeScreenTemplates()) rows.push_back(std::move(t));
   for (auto& t : helpScreenTemplates()) rows.push_back(std::move(t));
+  for (auto& t : developerScreens()) rows.push_back(std::move(t));
   Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(rows)));
 }
 
@@ -95,7 +106,11 @@ void buildHome(Node& root) {
 
 void registerGameScenes() {
   World::registerScene("Splash", 0, buildSplash);
-  World::registerScene("Game", 1, [](Node& root) { buildGameHud(root, serviceScreens()); });
+  World::registerScene("Game", 1, [](Node& root) {
+    std::vector<ScreenTemplate> rows = serviceScreens();
+    for (auto& t : developerScreens()) rows.push_back(std::move(t));
+    buildGameHud(root, std::move(rows));
+  });
   World::registerScene("Home", 2, buildHome);
   App::setLowMemoryHandler([](const std::string& message) {
     if (MemoryManager* memory = MemoryManager::instance.get()) memory->ReceivedMemoryWarning(message);

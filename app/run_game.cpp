@@ -7,6 +7,7 @@
 #include "app/game_scenes.h"
 #include "app/script_runner.h"
 #include "core/globals.h"
+#include "core/ui_globals.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -61,6 +62,8 @@ int runGame(const std::vector<std::string>& args, const std::function<void()>& b
     });
   }
   Services::startForGame();
+  // Who is a developer is decided at start-up from the settings just read.
+  UIGlobals::loadDeveloperIds();
   registerGameScenes();
   installAdRules();
   installPushAndAttribution();

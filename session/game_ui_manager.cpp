@@ -22,6 +22,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/services/services.h"
 #include "platform/tween.h"
 #include "platform/time.h"
 #include "platform/tween_node.h"
@@ -455,6 +456,8 @@ void GameUIManager::publishInputsEvent(bool enabled) {
 void GameUIManager::playBlockMergeSfx() { SoundController::playBlockMergeSfx(); }
 
 void GameUIManager::resetMergeSoundIndex() { SoundController::resetMergeSoundIndex(); }
+
+void GameUIManager::hapticPulse() { Services::haptics().play(UIGlobals::hapticType); }
 
 void GameUIManager::logAnalyticsEvent(const std::string& name, bool attribution) {
   AppManager::instance().logAnalyticsEvents(name, attribution);

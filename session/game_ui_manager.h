@@ -179,6 +179,8 @@ class GameUIManager : public Component, public BoardHooks {
   void onNewGameStart(GameCoreRules& board) override;
   void playBlockMergeSfx() override;
   void resetMergeSoundIndex() override;
+  // The haptic kind the developer chose (light impact unless changed).
+  void hapticPulse() override;
   void logAnalyticsEvent(const std::string& name, bool attribution) override;
   bool isFeatureAvailable(int featureType) override;
   void publishInputsEvent(bool enabled) override;

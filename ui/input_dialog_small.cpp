@@ -64,6 +64,7 @@ void InputDialogSmall::Init(const std::any& data) {
   minChLimit = record->minCharLimit;
   maxChlimit = record->maxCharLimit;
   invalidValues = record->invalidVals;
+  isAcceptable = record->isAcceptable;
   OnSave.removeAllListeners();
   OnSave.addListener(record->onSave);
   minErrorMsg = withLimit(Texts::inputDlgMinSizeErrorMsg, minChLimit);
@@ -98,7 +99,8 @@ void InputDialogSmall::onBtnOkClick() {
     showError(minErrorMsg);
   } else if (n > maxChlimit) {
     showError(maxErrorMsg);
-  } else if (std::find(invalidValues.begin(), invalidValues.end(), t) != invalidValues.end()) {
+  } else if (std::find(invalidValues.begin(), invalidValues.end(), t) != invalidValues.end() ||
+             (isAcceptable && !isAcceptable(t))) {
     showError(Texts::inputDlgInvalidErrorMsg);
   } else {
     OnSave.invoke(t);

@@ -26,6 +26,8 @@ struct InputDialogData {
   std::vector<std::string> invalidVals;
   std::function<void(const std::string&)> onSave;
   std::string inputFieldText;  // preset; empty for none
+  // A further rule on the text; a text it refuses gets the invalid-value error. Empty: none.
+  std::function<bool(const std::string&)> isAcceptable;
 };
 
 class InputDialogSmall : public Component, public IScreen {
@@ -46,6 +48,7 @@ class InputDialogSmall : public Component, public IScreen {
   int32_t minChLimit = 0, maxChlimit = 0;
   std::vector<std::string> invalidValues;
   std::string minErrorMsg, maxErrorMsg;
+  std::function<bool(const std::string&)> isAcceptable;
   OnSaveEvent OnSave;
   Handle<Node> dialog;  // the panel that scales in
   Vec3 targetScale{1, 1, 1};

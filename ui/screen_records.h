@@ -62,6 +62,18 @@ struct DevDialogsTestScreenData {
   std::function<void()> onPop;
 };
 
+struct DeveloperSoundScreenData {
+  std::function<void()> onPop;
+};
+
+struct DeveloperVibrationScreenData {
+  std::function<void()> onPop;
+};
+
+struct DevDBScreenData {
+  std::function<void()> onPop;
+};
+
 // The help screens: onPop may be empty.
 struct PlayHelpScreenData {
   std::function<void()> onPop;

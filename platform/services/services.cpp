@@ -36,6 +36,19 @@ ServiceKits& kits() {
                                                 }),
                                                 true);
 
+// The sinks used while analytics are muted.
+struct Quiet {
+  bool muted = false;
+  ServiceKits kits = ServiceKits::local({});
+};
+
+Quiet& quiet() {
+  static Dispatcher& dispatcher = Dispatcher::main();
+  static Quiet q;
+  (void)dispatcher;
+  return q;
+}
+
 template <class T>
 void keep(std::shared_ptr<T>& current, std::shared_ptr<T>& next) {
   if (next) {
@@ -78,7 +91,11 @@ void Services::reset() {
   presenter().reset();
   namePrompt().reset();
   kits() = ServiceKits::local({});
+  quiet().muted = false;
 }
+
+void Services::setAnalyticsMuted(bool muted) { quiet().muted = muted; }
+bool Services::analyticsMuted() { return quiet().muted; }
 
 void Services::setAdPresenter(std::shared_ptr<AdPresenter> p) {
   presenter() = p;
@@ -95,9 +112,9 @@ void Services::setNamePrompt(std::shared_ptr<NamePrompt> p) {
 }
 
 AdMediation& Services::ads() { return *kits().ads; }
-Attribution& Services::attribution() { return *kits().attribution; }
-Analytics& Services::analytics() { return *kits().analytics; }
-EngineAnalytics& Services::engineAnalytics() { return *kits().engineAnalytics; }
+Attribution& Services::attribution() { return *(quiet().muted ? quiet().kits : kits()).attribution; }
+Analytics& Services::analytics() { return *(quiet().muted ? quiet().kits : kits()).analytics; }
+EngineAnalytics& Services::engineAnalytics() { return *(quiet().muted ? quiet().kits : kits()).engineAnalytics; }
 CrashReporter& Services::crashReporter() { return *kits().crashReporter; }
 SocialNetwork& Services::social() { return *kits().social; }
 PushService& Services::push() { return *kits().push; }

@@ -50,6 +50,11 @@ class Services {
   static ShareSheet& share();
   static Haptics& haptics();
 
+  // While muted, analytics, engine analytics and attribution go to stand-ins that store
+  // nothing (a developer's test screens send no real events). reset() unmutes.
+  static void setAnalyticsMuted(bool muted);
+  static bool analyticsMuted();
+
   // The game's UI for the stand-ins' own screens: the ad panel and the name prompt. They
   // apply to the installed stand-ins and to those made later; null restores the headless ones.
   static void setAdPresenter(std::shared_ptr<AdPresenter> presenter);

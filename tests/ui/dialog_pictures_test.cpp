@@ -133,7 +133,7 @@ TEST_P(DialogPicturesTest, ChoiceDialog) {
 }
 
 TEST_P(DialogPicturesTest, InputDialog) {
-  InputDialogData d{"Your name", "Type your name", 4, 20, {}, {}, ""};
+  InputDialogData d{"Your name", "Type your name", 4, 20, {}, {}, "", {}};
   manager->pushScreen(ScreenType::InputDialogSmall, d);
   advance(1.1);
   auto* field = manager->screenObject(ScreenType::InputDialogSmall)->findDescendant("InputField");
