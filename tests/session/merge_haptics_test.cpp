@@ -29,7 +29,7 @@ TEST_F(MergeHapticsTest, MergesPlayTheSelectedKindAndTapsStayLight) {
   ASSERT_NE(r, nullptr);
   r->generateBlockAt(1, 0, 2);
   harness->step(2);
-  ASSERT_EQ(r->block(r->newBlock)->ValueExp, 1);
+  ASSERT_EQ(r->block(r->newBlock())->ValueExp, 1);
   haptics->played.clear();
   Vec2 lane2{BoardLayout::laneX(2), 0};
   r->onMouseDown(lane2);
