@@ -263,6 +263,7 @@ bool App::init(const AppOptions& options) {
     return false;
   }
   log::setErrorFile((Files::dataDir() / "errors.log").string());
+  HttpClient::preload();
   Prefs::open((Files::dataDir() / "preferences.json").string());
 
   if (options.headless) {

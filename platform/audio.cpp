@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -16,6 +19,9 @@ namespace tf {
 namespace {
 
 constexpr int kChannels = 32;
+// Decoded samples kept for clips no source holds any more, most recently loaded first; a clip
+// a source holds stays loaded whatever its size.
+constexpr size_t kKeptClipBytes = 2u << 20;
 
 struct SourceState {
   int channel = -1;   // mixer
@@ -25,7 +31,9 @@ struct SourceState {
 struct State {
   Audio::Backend backend = Audio::Backend::Recording;
   bool mixerOpen = false;
-  std::map<std::string, std::shared_ptr<AudioClip>> clips;
+  std::map<std::string, std::weak_ptr<AudioClip>> clips;
+  std::deque<std::shared_ptr<AudioClip>> kept;
+  size_t keptBytes = 0;
   std::set<std::string> missing;
   std::vector<Audio::Record> records;
   std::map<int, SourceState> sources;
@@ -35,6 +43,56 @@ struct State {
 };
 
 State g;
+
+// SDL_mixer and its decoders are loaded when the mixer opens (a window run), not at every start.
+struct MixerLibrary {
+  bool ok = false;
+  int (*init)(int) = nullptr;
+  void (*quit)() = nullptr;
+  int (*openAudio)(int, Uint16, int, int) = nullptr;
+  void (*closeAudio)() = nullptr;
+  int (*allocateChannels)(int) = nullptr;
+  Mix_Chunk* (*loadWavRw)(SDL_RWops*, int) = nullptr;
+  void (*freeChunk)(Mix_Chunk*) = nullptr;
+  int (*playChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+  int (*haltChannel)(int) = nullptr;
+  int (*volume)(int, int) = nullptr;
+  int (*playing)(int) = nullptr;
+};
+
+const MixerLibrary& mixer() {
+  static const MixerLibrary lib = [] {
+    MixerLibrary m;
+    void* h = dlopen(TF_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* why = dlerror();
+      log::warning(std::string("Cannot load ") + TF_MIXER_LIBRARY + "; sounds are off: " + (why ? why : "?"));
+      return m;
+    }
+    bool all = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+      if (!fn) {
+        log::warning(std::string("SDL_mixer lacks ") + name + "; sounds are off");
+        all = false;
+      }
+    };
+    bind(m.init, "Mix_Init");
+    bind(m.quit, "Mix_Quit");
+    bind(m.openAudio, "Mix_OpenAudio");
+    bind(m.closeAudio, "Mix_CloseAudio");
+    bind(m.allocateChannels, "Mix_AllocateChannels");
+    bind(m.loadWavRw, "Mix_LoadWAV_RW");
+    bind(m.freeChunk, "Mix_FreeChunk");
+    bind(m.playChannelTimed, "Mix_PlayChannelTimed");
+    bind(m.haltChannel, "Mix_HaltChannel");
+    bind(m.volume, "Mix_Volume");
+    bind(m.playing, "Mix_Playing");
+    m.ok = all;
+    return m;
+  }();
+  return lib;
+}
 
 std::optional<std::filesystem::path> findClip(const std::string& name) {
   for (const char* ext : {".wav", ".ogg"}) {
@@ -50,16 +108,40 @@ void record(const AudioSource& s, Audio::Record::Action a) {
                        s.clip() ? s.clip()->name() : std::string(), s.volume(), s.loop()});
 }
 
+size_t bytesOf(const AudioClip& c) {
+  const auto* chunk = static_cast<const Mix_Chunk*>(c.chunk());
+  return chunk ? chunk->alen : 0;
+}
+
+// Keeps `clip` loaded among the recent ones, dropping the oldest past the budget.
+void keep(const std::shared_ptr<AudioClip>& clip) {
+  if (auto it = std::find(g.kept.begin(), g.kept.end(), clip); it != g.kept.end()) {
+    g.keptBytes -= bytesOf(**it);
+    g.kept.erase(it);
+  }
+  g.kept.push_front(clip);
+  g.keptBytes += bytesOf(*clip);
+  while (g.kept.size() > 1 && g.keptBytes > kKeptClipBytes) {
+    g.keptBytes -= bytesOf(*g.kept.back());
+    g.kept.pop_back();
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& name) {
-  if (auto it = g.clips.find(name); it != g.clips.end()) return it->second;
+  if (auto it = g.clips.find(name); it != g.clips.end()) {
+    if (auto clip = it->second.lock()) {
+      keep(clip);
+      return clip;
+    }
+  }
   if (g.missing.count(name)) return nullptr;
   auto path = findClip(name);
   void* chunk = nullptr;
   if (path && g.backend == Audio::Backend::Mixer) {
-    chunk = Mix_LoadWAV(path->c_str());
-    if (!chunk) log::error("Cannot decode sound " + path->string() + ": " + Mix_GetError());
+    chunk = mixer().loadWavRw(SDL_RWFromFile(path->c_str(), "rb"), 1);
+    if (!chunk) log::error("Cannot decode sound " + path->string() + ": " + SDL_GetError());
   }
   if (!path || (g.backend == Audio::Backend::Mixer && !chunk)) {
     if (!path) log::error("Sound not found: " + name);
@@ -68,11 +150,12 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& name) {
   }
   std::shared_ptr<AudioClip> clip(new AudioClip(name, chunk));
   g.clips[name] = clip;
+  keep(clip);
   return clip;
 }
 
 AudioClip::~AudioClip() {
-  if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+  if (chunk_) mixer().freeChunk(static_cast<Mix_Chunk*>(chunk_));
 }
 
 AudioSource::AudioSource() : id_(g.nextId++) {}
@@ -81,7 +164,7 @@ AudioSource::~AudioSource() {
   if (g.backend == Audio::Backend::Mixer) {
     auto it = g.sources.find(id_);
     if (it != g.sources.end() && it->second.channel >= 0 && g.channelOwner[it->second.channel] == id_) {
-      Mix_HaltChannel(it->second.channel);
+      mixer().haltChannel(it->second.channel);
       g.channelOwner[it->second.channel] = 0;
     }
   }
@@ -95,7 +178,7 @@ void AudioSource::setVolume(float v) {
   auto& s = g.sources[id_];
   if (g.backend == Audio::Backend::Mixer) {
     if (s.channel >= 0 && g.channelOwner[s.channel] == id_) {
-      Mix_Volume(s.channel, static_cast<int>(volume_ * MIX_MAX_VOLUME));
+      mixer().volume(s.channel, static_cast<int>(volume_ * MIX_MAX_VOLUME));
     }
   } else {
     record(*this, Audio::Record::Action::Volume);
@@ -110,12 +193,12 @@ void AudioSource::play() {
     record(*this, Audio::Record::Action::Play);
     return;
   }
-  if (s.channel >= 0 && g.channelOwner[s.channel] == id_) Mix_HaltChannel(s.channel);
-  int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip_->chunk()), loop_ ? -1 : 0);
+  if (s.channel >= 0 && g.channelOwner[s.channel] == id_) mixer().haltChannel(s.channel);
+  int ch = mixer().playChannelTimed(-1, static_cast<Mix_Chunk*>(clip_->chunk()), loop_ ? -1 : 0, -1);
   s.channel = ch;
   if (ch >= 0 && ch < kChannels) {
     g.channelOwner[ch] = id_;
-    Mix_Volume(ch, static_cast<int>(volume_ * MIX_MAX_VOLUME));
+    mixer().volume(ch, static_cast<int>(volume_ * MIX_MAX_VOLUME));
   }
 }
 
@@ -129,7 +212,7 @@ void AudioSource::stop() {
     return;
   }
   if (s.channel >= 0 && g.channelOwner[s.channel] == id_) {
-    Mix_HaltChannel(s.channel);
+    mixer().haltChannel(s.channel);
     g.channelOwner[s.channel] = 0;
   }
   s.channel = -1;
@@ -140,7 +223,7 @@ bool AudioSource::isPlaying() const {
   if (it == g.sources.end()) return false;
   const auto& s = it->second;
   if (g.backend == Audio::Backend::Recording) return s.playing;
-  return s.channel >= 0 && g.channelOwner[s.channel] == id_ && Mix_Playing(s.channel);
+  return s.channel >= 0 && g.channelOwner[s.channel] == id_ && mixer().playing(s.channel);
 }
 
 void AudioSource::onDisable() { stop(); }
@@ -148,13 +231,17 @@ void AudioSource::onDestroy() { stop(); }
 
 bool Audio::openMixer() {
   shutdown();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (!mixer().ok) {
+    g.backend = Backend::Recording;
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mixer().openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     log::warning(std::string("No audio device; sounds are off: ") + SDL_GetError());
     g.backend = Backend::Recording;
     return false;
   }
-  Mix_Init(MIX_INIT_OGG);
-  Mix_AllocateChannels(kChannels);
+  mixer().init(MIX_INIT_OGG);
+  mixer().allocateChannels(kChannels);
   g.mixerOpen = true;
   g.backend = Backend::Mixer;
   return true;
@@ -166,14 +253,16 @@ void Audio::useRecording() {
 }
 
 void Audio::shutdown() {
+  g.kept.clear();
+  g.keptBytes = 0;
   g.clips.clear();
   g.missing.clear();
   g.sources.clear();
   std::fill(std::begin(g.channelOwner), std::end(g.channelOwner), 0);
   if (g.mixerOpen) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer().haltChannel(-1);
+    mixer().closeAudio();
+    mixer().quit();
     g.mixerOpen = false;
   }
   g.backend = Backend::Recording;

@@ -117,6 +117,7 @@ bool Files::writeFileAtomic(const fs::path& target, std::string_view bytes) {
   }
   fs::path temp = target;
   temp += ".tmp";
+  const bool replacing = fs::exists(target, ec);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     log::error("Cannot write " + temp.string());
@@ -148,7 +149,11 @@ bool Files::writeFileAtomic(const fs::path& target, std::string_view bytes) {
     log::error("Cannot replace " + target.string());
     return false;
   }
-  // Sync the folder so the rename itself survives a power cut.
+  // Sync the folder so a new file's name survives a power cut. A replaced file needs no such
+  // sync: the cut leaves either the old whole file or the new one.
+  if (replacing) {
+    return true;
+  }
   int dirFd = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);

@@ -15,11 +15,13 @@ namespace {
 
 nlohmann::json g_store = nlohmann::json::object();
 std::string g_path;
+std::string g_saved;  // the text last written to g_path (empty: none this run)
 
 }  // namespace
 
 void Prefs::open(const std::string& filePath) {
   g_path = filePath;
+  g_saved.clear();
   g_store = nlohmann::json::object();
   std::error_code ec;
   if (!std::filesystem::exists(filePath, ec)) {
@@ -47,6 +49,7 @@ bool Prefs::readText(std::string_view text) {
 
 void Prefs::openInMemory() {
   g_path.clear();
+  g_saved.clear();
   g_store = nlohmann::json::object();
 }
 
@@ -105,7 +108,13 @@ void Prefs::save() {
   }
   // Text that is not valid UTF-8 is replaced rather than failing the whole save.
   std::string text = g_store.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-  Files::writeFileAtomic(g_path, text);
+  // The file already holds these very preferences: writing them again would only cost a sync.
+  if (text == g_saved) {
+    return;
+  }
+  if (Files::writeFileAtomic(g_path, text)) {
+    g_saved = std::move(text);
+  }
 }
 
 }  // namespace tf

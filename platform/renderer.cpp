@@ -217,6 +217,7 @@ struct SizedTexture {
   SurfacePtr source;  // the pixels, for scaled copies
   std::map<ScaledKey, TexturePtr> scaled;
   size_t scaledBytes = 0;
+  int64_t usedAt = 0;  // the last frame that drew it (sprites)
 };
 
 struct TextPiece {
@@ -245,6 +246,12 @@ struct State {
   // target surface itself keeps the last frame).
   TexturePtr frame;
   int frameW = 0, frameH = 0;
+  // The still layers: the leading commands that stayed the same, drawn once over the background
+  // into `base`, so a changed area starts from a copy of them instead of drawing them again.
+  TexturePtr base;
+  int baseW = 0, baseH = 0;
+  std::vector<DrawCmd> baseCmds;
+  int64_t baseBuiltAt = -1000;  // the frame it was last drawn in
   bool windowKeepsFrame = false;  // the software renderer's window pixels stay between frames
   float lastScale = 0;
   Vec2 lastCanvas;
@@ -257,16 +264,19 @@ struct State {
   std::set<std::string> missing;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<std::tuple<std::string, int, int, std::string>, SizedTexture> texts;
+  size_t textBytes = 0;    // the rastered texts
+  size_t scaledBytes = 0;  // every SizedTexture::scaled together
   std::map<std::string, std::vector<TextPiece>> layouts;
   std::vector<SDL_Rect> clips;
   std::map<std::tuple<int, int, int, Uint32>, TexturePtr> rounded;
   size_t roundedBytes = 0;
-  std::set<std::pair<const void*, ScaledKey>> tintSeen;  // tinted draws met before
+  std::map<std::pair<const void*, ScaledKey>, int64_t> tintSeen;  // tinted draws met before: the frame
 };
 
 State g;
 
 constexpr size_t kMaxTextTextures = 2048;
+constexpr size_t kMaxTextBytes = 4u << 20;
 constexpr size_t kMaxLayouts = 2048;
 
 SDL_Color toSdl(Color c) {
@@ -308,7 +318,10 @@ void addQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const Affine& m,
 }
 
 SizedTexture* spriteTexture(const std::string& name) {
-  if (auto it = g.sprites.find(name); it != g.sprites.end()) return &it->second;
+  if (auto it = g.sprites.find(name); it != g.sprites.end()) {
+    it->second.usedAt = g.frames;
+    return &it->second;
+  }
   if (g.missing.count(name)) return nullptr;
   auto path = Files::assetPath("sprites/" + name + ".png");
   SDL_Surface* s = path ? IMG_Load(path->c_str()) : nullptr;
@@ -317,18 +330,42 @@ SizedTexture* spriteTexture(const std::string& name) {
     g.missing.insert(name);
     return nullptr;
   }
+  // Most sprites are drawn at another size than their own, from resized copies of the pixels:
+  // the texture of their own size is made when first needed (see native()).
   SizedTexture t;
-  t.tex.reset(SDL_CreateTextureFromSurface(g.renderer, s));
   t.w = s->w;
   t.h = s->h;
   t.source.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
   SDL_FreeSurface(s);
-  if (!t.tex) {
+  if (!t.source) {
     g.missing.insert(name);
     return nullptr;
   }
-  SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+  t.usedAt = g.frames;
   return &(g.sprites[name] = std::move(t));
+}
+
+// Sprites no frame has drawn for a while (the last scene's) are loaded again when next drawn.
+void dropIdleSprites() {
+  constexpr int64_t kIdleFrames = 300;
+  if (g.frames % kIdleFrames != 0) return;
+  for (auto it = g.sprites.begin(); it != g.sprites.end();) {
+    if (g.frames - it->second.usedAt < kIdleFrames) {
+      ++it;
+      continue;
+    }
+    g.scaledBytes -= it->second.scaledBytes;
+    it = g.sprites.erase(it);
+  }
+}
+
+// The texture of a picture at its own size, made from its pixels on first use.
+SDL_Texture* native(SizedTexture& t) {
+  if (!t.tex && t.source) {
+    t.tex.reset(SDL_CreateTextureFromSurface(g.renderer, t.source.get()));
+    if (t.tex) SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+  }
+  return t.tex.get();
 }
 
 SizedTexture* pictureTexture(const std::shared_ptr<const PixelImage>& pic) {
@@ -348,6 +385,7 @@ SizedTexture* pictureTexture(const std::shared_ptr<const PixelImage>& pic) {
     t.source.reset(src);
   }
   auto& slot = g.pictures[pic.get()];
+  g.scaledBytes -= slot.second.scaledBytes;
   slot = {pic, std::move(t)};
   return &slot.second;
 }
@@ -358,7 +396,12 @@ void dropUnusedPictures(const std::vector<DrawCmd>& cmds) {
     if (d.picture) used.insert(d.picture.get());
   }
   for (auto it = g.pictures.begin(); it != g.pictures.end();) {
-    it = used.count(it->first) ? std::next(it) : g.pictures.erase(it);
+    if (used.count(it->first)) {
+      ++it;
+      continue;
+    }
+    g.scaledBytes -= it->second.second.scaledBytes;
+    it = g.pictures.erase(it);
   }
 }
 
@@ -430,10 +473,24 @@ TexturePtr textureOf(SDL_Surface* s) {
 }
 
 constexpr size_t kMaxShapeTextures = 512;
-constexpr size_t kMaxShapeBytes = 64u << 20;
+constexpr size_t kMaxShapeBytes = 4u << 20;
 constexpr size_t kMaxTintSeen = 4096;
 constexpr size_t kMaxScaledPerPicture = 64;
-constexpr size_t kMaxScaledBytesPerPicture = 32u << 20;  // a big picture resized over many frames
+// Resized copies of all pictures together: a picture that grows or shrinks over many frames
+// (a merge's pop, a pulsing button) leaves a copy at every size it passed through.
+constexpr size_t kMaxScaledBytes = 6u << 20;
+
+// Drops every resized copy (they are made again when next drawn).
+void dropAllScaled() {
+  auto drop = [](SizedTexture& t) {
+    t.scaled.clear();
+    t.scaledBytes = 0;
+  };
+  for (auto& [name, t] : g.sprites) drop(t);
+  for (auto& [key, t] : g.texts) drop(t);
+  for (auto& [pic, slot] : g.pictures) drop(slot.second);
+  g.scaledBytes = 0;
+}
 
 // Multiplies the alpha of an ARGB8888 surface by a rounded rectangle's coverage (corners of
 // `radius` pixels, the edge smoothed); `fill` first makes it white.
@@ -459,12 +516,13 @@ void roundCorners(SDL_Surface* s, int radius, bool fill) {
   }
 }
 
-// A tint is baked into a cached texture once the same draw comes again; a colour that
-// changes every frame (a fading particle) is modulated at draw time instead.
+// A tint is baked into a cached texture once the same draw comes again in a later frame; a
+// colour that changes every frame (a fading particle) is modulated at draw time instead.
 bool bakeTint(const void* owner, const ScaledKey& k) {
   if (k.r == 255 && k.g == 255 && k.b == 255) return true;
   if (g.tintSeen.size() >= kMaxTintSeen) g.tintSeen.clear();
-  return !g.tintSeen.insert({owner, k}).second;
+  auto [it, first] = g.tintSeen.try_emplace({owner, k}, g.frames);
+  return !first && it->second < g.frames;
 }
 
 // A rounded rectangle of w x h pixels in the colour `col` (its alpha aside).
@@ -490,11 +548,14 @@ SDL_Texture* scaledTexture(SizedTexture& t, const ScaledKey& k) {
   if (auto it = t.scaled.find(k); it != t.scaled.end()) return it->second.get();
   if (!t.source) return nullptr;
   size_t bytes = static_cast<size_t>(k.w) * k.h * 4;
-  if (t.scaled.size() >= kMaxScaledPerPicture || t.scaledBytes + bytes > kMaxScaledBytesPerPicture) {
+  if (t.scaled.size() >= kMaxScaledPerPicture) {
+    g.scaledBytes -= t.scaledBytes;
     t.scaled.clear();
     t.scaledBytes = 0;
   }
+  if (g.scaledBytes + bytes > kMaxScaledBytes) dropAllScaled();
   t.scaledBytes += bytes;
+  g.scaledBytes += bytes;
   SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!dst) return nullptr;
   SDL_Surface* src = t.source.get();
@@ -525,7 +586,10 @@ bool drawRounded(const SDL_Rect& px, int radius, SDL_Color col) {
   k.r = col.r;
   k.g = col.g;
   k.b = col.b;
-  bool bake = bakeTint(nullptr, k);
+  // Small shapes (sparks, dots) are tinted as they are copied: baking each of their colours
+  // would cost more than it saves.
+  constexpr int kMinBakedPixels = 64 * 64;
+  bool bake = px.w * px.h >= kMinBakedPixels && bakeTint(nullptr, k);
   SDL_Texture* shape = roundedTexture(px.w, px.h, radius, bake ? col : SDL_Color{255, 255, 255, 255});
   if (!shape) return false;
   if (bake) {
@@ -595,7 +659,9 @@ bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Col
   auto draw = [&](SDL_Texture* t) { bake ? copyBaked(t, px, col.a) : copyTinted(t, px, col); };
   if (key.w == tex->w && key.h == tex->h && !key.sliced && !key.radius && key.r == 255 && key.g == 255 &&
       key.b == 255) {
-    draw(tex->tex.get());
+    SDL_Texture* own = native(*tex);
+    if (!own) return false;
+    draw(own);
     return true;
   }
   SDL_Texture* scaled = scaledTexture(*tex, key);
@@ -618,6 +684,12 @@ void drawImage(const DrawCmd& d, const Affine& m) {
     const auto& b = d.borders;
     float xs[4] = {r.x, r.x + b.left, r.x + r.w - b.right, r.x + r.w};
     float ys[4] = {r.y, r.y + b.bottom, r.y + r.h - b.top, r.y + r.h};
+    // Upright (mirrored) slices have their edges moved onto whole pixels, so neighbours share
+    // each edge exactly and no seam opens between them at any scale.
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && std::fabs(m.a) > 1e-6f && std::fabs(m.d) > 1e-6f) {
+      for (float& x : xs) x = (std::round(m.a * x + m.tx) - m.tx) / m.a;
+      for (float& y : ys) y = (std::round(m.d * y + m.ty) - m.ty) / m.d;
+    }
     float us[4] = {0, b.left / tex->w, 1 - b.right / tex->w, 1};
     float vs[4] = {1, 1 - b.bottom / tex->h, b.top / tex->h, 0};
     for (int i = 0; i < 3; ++i) {
@@ -660,7 +732,7 @@ void drawImage(const DrawCmd& d, const Affine& m) {
   } else {
     addQuad(v, idx, m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, col);
   }
-  drawGeometry(tex ? tex->tex.get() : nullptr, v, idx);
+  drawGeometry(tex ? native(*tex) : nullptr, v, idx);
 }
 
 TTF_Font* font(const std::string& family, int pt) {
@@ -690,7 +762,11 @@ TTF_Font* font(const std::string& family, int pt) {
 SizedTexture* textTexture(const std::string& family, int pt, int outlinePx, const std::string& text) {
   auto key = std::make_tuple(family, pt, outlinePx, text);
   if (auto it = g.texts.find(key); it != g.texts.end()) return &it->second;
-  if (g.texts.size() >= kMaxTextTextures) g.texts.clear();
+  if (g.texts.size() >= kMaxTextTextures || g.textBytes > kMaxTextBytes) {
+    for (auto& [k, t] : g.texts) g.scaledBytes -= t.scaledBytes;
+    g.texts.clear();
+    g.textBytes = 0;
+  }
   TTF_Font* f = font(family, pt);
   if (!f) return nullptr;
   TTF_SetFontOutline(f, outlinePx);
@@ -704,6 +780,7 @@ SizedTexture* textTexture(const std::string& family, int pt, int outlinePx, cons
     t.source.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
     SDL_FreeSurface(s);
     if (t.tex) SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+    g.textBytes += static_cast<size_t>(t.w) * t.h * 8;  // the texture and its source
   }
   return &(g.texts[key] = std::move(t));
 }
@@ -716,9 +793,9 @@ int textWidth(TTF_Font* f, const std::string& s) {
 
 // Lays a text out in raster pixels at `px` pixels per canvas unit.
 const std::vector<TextPiece>& layout(const DrawCmd& d, float px) {
-  std::string key = d.text + '\x1f' + d.font + '\x1f' + std::to_string(d.size) + '\x1f' + std::to_string(px) + '\x1f' +
-                    std::to_string(d.rect.w) + '\x1f' + std::to_string(d.rect.h) + '\x1f' +
-                    std::to_string(static_cast<int>(d.align)) + (d.wrap ? "w" : "n") + std::to_string(d.lineSpacing);
+  std::string key = d.text + '\x1f' + d.font + '\x1f';
+  const float numbers[] = {d.size, px, d.rect.w, d.rect.h, d.lineSpacing, static_cast<float>(d.align), d.wrap ? 1.f : 0.f};
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
   if (auto it = g.layouts.find(key); it != g.layouts.end()) return it->second;
   if (g.layouts.size() >= kMaxLayouts) g.layouts.clear();
 
@@ -1028,6 +1105,60 @@ bool damageBetween(const std::vector<DrawCmd>& now, const std::vector<DrawCmd>& 
   return true;
 }
 
+// True when an image lies wholly outside the clip in force: it would draw nothing.
+bool outsideClip(const DrawCmd& d, const Affine& m) {
+  if (g.clips.empty()) return false;
+  Box b;
+  b.add(m, d.rect.x, d.rect.y, d.rect.x + d.rect.w, d.rect.y + d.rect.h);
+  const SDL_Rect& c = g.clips.back();
+  return b.maxX + 2 < c.x || b.minX - 2 > c.x + c.w || b.maxY + 2 < c.y || b.minY - 2 > c.y + c.h;
+}
+
+// How many leading commands the still-layer texture holds for this frame, drawing it again when
+// the commands it held have changed: the longest run of leading commands equal to the last
+// frame's, ending outside any clip. 0 when there is none (or it was drawn again too lately to
+// be worth it: layers that change every few frames are drawn where they changed instead).
+template <class DrawPart>
+size_t stillLayers(const std::vector<DrawCmd>& cmds, const SDL_Rect& screen, DrawPart& drawPart) {
+  const size_t held = g.baseCmds.size();
+  if (g.base && g.baseW == screen.w && g.baseH == screen.h && held > 0 && held <= cmds.size() &&
+      std::equal(g.baseCmds.begin(), g.baseCmds.end(), cmds.begin())) {
+    // Its sprites are still on screen.
+    for (const DrawCmd& d : g.baseCmds) {
+      if (!d.sprite.empty()) {
+        if (auto it = g.sprites.find(d.sprite); it != g.sprites.end()) it->second.usedAt = g.frames;
+      }
+    }
+    return held;
+  }
+  g.baseCmds.clear();
+  constexpr int64_t kMinFramesBetweenBuilds = 30;
+  if (g.frames - g.baseBuiltAt < kMinFramesBetweenBuilds) return 0;
+  size_t same = 0, upTo = 0;
+  int depth = 0;
+  while (same < cmds.size() && same < g.last.size() && cmds[same] == g.last[same]) {
+    if (cmds[same].kind == DrawCmd::Kind::PushClip) ++depth;
+    if (cmds[same].kind == DrawCmd::Kind::PopClip) --depth;
+    ++same;
+    if (depth == 0) upTo = same;
+  }
+  if (upTo == 0) return 0;
+  if (!g.base || g.baseW != screen.w || g.baseH != screen.h) {
+    g.base.reset(SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.w, screen.h));
+    g.baseW = screen.w;
+    g.baseH = screen.h;
+    if (!g.base) return 0;
+    SDL_SetTextureBlendMode(g.base.get(), SDL_BLENDMODE_NONE);
+  }
+  if (SDL_SetRenderTarget(g.renderer, g.base.get()) != 0) return 0;
+  drawPart(screen, 0, upTo, true);
+  g.clips.clear();
+  g.baseCmds.assign(cmds.begin(), cmds.begin() + static_cast<long>(upTo));
+  g.baseBuiltAt = g.frames;
+  SDL_SetRenderTarget(g.renderer, nullptr);
+  return upTo;
+}
+
 bool startCommon() {
   if (!g.renderer) {
     log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -1090,6 +1221,7 @@ void Renderer::shutdown() {
   for (TTF_Font* f : open) TTF_CloseFont(f);
   g.fonts.clear();
   g.frame.reset();
+  g.base.reset();
   if (g.renderer) SDL_DestroyRenderer(g.renderer);
   if (g.surface) SDL_FreeSurface(g.surface);
   if (g.capture) SDL_FreeSurface(g.capture);
@@ -1139,35 +1271,38 @@ bool Renderer::render() {
   std::vector<SDL_Rect> damage;
   if (!whole && !damageBetween(cmds, g.last, toScreen, damage, changed)) whole = true;
   if (!changed && !g.captureNext) return false;
-  if (whole) damage.assign(1, screen);
+  if (whole) {
+    damage.assign(1, screen);
+    g.baseCmds.clear();  // drawn over another background, size or scale
+  }
   g.dirty = false;
   g.lastScale = scale;
   g.lastCanvas = canvasSize;
   g.drawCalls = 0;
   ++g.frames;
 
-  if (g.frame) SDL_SetRenderTarget(g.renderer, g.frame.get());
   SDL_Color bg = toSdl(g.background);
   bg.a = 255;
   SDL_Rect canvas{0, 0, static_cast<int>(std::lround(canvasSize.x * scale)),
                   static_cast<int>(std::lround(canvasSize.y * scale))};
-  int calls = 0;
-  // Only the damaged areas are drawn again, over what the last frame left there.
-  for (const SDL_Rect& hurt : damage) {
-    SDL_Rect part;
-    if (!SDL_IntersectRect(&hurt, &screen, &part)) continue;
+  // The background and commands [from, to) in the area `part` of the current target.
+  auto drawPart = [&](const SDL_Rect& part, size_t from, size_t to, bool background) {
     SDL_RenderSetClipRect(g.renderer, &part);
-    fillRect(part, SDL_Color{0, 0, 0, 255});
-    fillRect(canvas, bg);
-    g.drawCalls = 0;
+    if (background) {
+      fillRect(part, SDL_Color{0, 0, 0, 255});
+      fillRect(canvas, bg);
+    }
     // Nothing is drawn outside the canvas, nor outside the damage.
     SDL_Rect area;
-    if (!SDL_IntersectRect(&canvas, &part, &area)) continue;
+    if (!SDL_IntersectRect(&canvas, &part, &area)) return;
     g.clips.assign(1, area);
     applyClip();
-    for (const auto& d : cmds) {
+    for (size_t k = from; k < to; ++k) {
+      const DrawCmd& d = cmds[k];
       switch (d.kind) {
-        case DrawCmd::Kind::Image: drawImage(d, toScreen * d.m); break;
+        case DrawCmd::Kind::Image:
+          if (!outsideClip(d, toScreen * d.m)) drawImage(d, toScreen * d.m);
+          break;
         case DrawCmd::Kind::Text: drawText(d, toScreen * d.m); break;
         case DrawCmd::Kind::PushClip:
           g.clips.push_back(clipOf(d, toScreen * d.m));
@@ -1179,6 +1314,21 @@ bool Renderer::render() {
           break;
       }
     }
+  };
+  size_t still = whole ? 0 : stillLayers(cmds, screen, drawPart);
+  if (g.frame) SDL_SetRenderTarget(g.renderer, g.frame.get());
+  int calls = 0;
+  // Only the damaged areas are drawn again, over what the last frame left there.
+  for (const SDL_Rect& hurt : damage) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&hurt, &screen, &part)) continue;
+    g.drawCalls = 0;
+    if (still > 0) {
+      SDL_RenderSetClipRect(g.renderer, &part);
+      SDL_RenderCopy(g.renderer, g.base.get(), &part, &part);
+      ++g.drawCalls;
+    }
+    drawPart(part, still, cmds.size(), still == 0);
     calls = std::max(calls, g.drawCalls);
   }
   g.drawCalls = calls;
@@ -1190,6 +1340,7 @@ bool Renderer::render() {
     SDL_RenderCopy(g.renderer, g.frame.get(), nullptr, nullptr);
   }
   dropUnusedPictures(cmds);
+  dropIdleSprites();
   g.last = std::move(cmds);
 
   if (g.window && g.captureNext) {

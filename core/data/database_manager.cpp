@@ -1,6 +1,7 @@
 #include "core/data/database_manager.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include "core/constants.h"
 #include "core/utils/date_time.h"
@@ -53,6 +54,13 @@ bool ensureCopied(const fs::path& path, bool isPlayerFile) {
   if (!bytes) {
     log::error(std::string("The shipped database asset is missing: ") + Constants::DatabaseName);
     return false;
+  }
+  // The player's copy starts in write-ahead-log mode (see open()): the header's two format
+  // version bytes say so, which spares the syncs of switching a new file over on first start.
+  static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+  if (isPlayerFile && bytes->size() >= 100 && std::string_view(*bytes).substr(0, 16) == kHeader) {
+    (*bytes)[18] = 2;
+    (*bytes)[19] = 2;
   }
   if (!Files::writeFileAtomic(path, *bytes)) {
     return false;
@@ -116,6 +124,11 @@ bool DatabaseManager::open() {
   if (!db_) {
     return false;
   }
+  // Write-ahead logging with syncs at checkpoints only: a commit survives the game being killed
+  // (the log is written before it returns) and the file never tears; after a power cut or a
+  // crash of the system the last few commits may be lost, which a game can accept. It spares
+  // the several syncs that every commit costs otherwise.
+  logError("ERROR : BaseDbManager, journal mode = ", db_->execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
   CreateTables();
   repairProfile();
   pristine_ = openChecked(*pristinePath, false);

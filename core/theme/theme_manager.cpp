@@ -9,6 +9,7 @@
 #include "core/sound/sound_controller.h"
 #include "core/theme/theme_art.h"
 #include "core/theme/theme_looks.h"
+#include "core/theme/theme_pack.h"
 #include "core/utils/utillites.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -121,11 +122,21 @@ ColorThemes ThemeManager::getColorThemes() {
   if (!s.parsedThemes || s.parsedFrom != Files::assetsDir()) {
     ColorThemes themes;
     if (auto text = Files::readAsset(allThemesAsset)) {
-      try {
-        themes = nlohmann::json::parse(*text).get<ColorThemes>();
-      } catch (const nlohmann::json::exception& e) {
-        log::error(std::string("Built-in themes are unreadable: ") + e.what());
-        themes.themes.clear();
+      // The packed form made from this very text at build time, when there is one.
+      std::optional<ColorThemes> packed;
+      if (auto pack = Files::readAsset(allThemesPack)) {
+        packed = theme_pack::decode(*pack, *text);
+        if (!packed) log::warning(std::string(allThemesPack) + " does not match the theme text; reading the text");
+      }
+      if (packed) {
+        themes = std::move(*packed);
+      } else {
+        try {
+          themes = nlohmann::json::parse(*text).get<ColorThemes>();
+        } catch (const nlohmann::json::exception& e) {
+          log::error(std::string("Built-in themes are unreadable: ") + e.what());
+          themes.themes.clear();
+        }
       }
     } else {
       log::error(std::string("Cannot read ") + allThemesAsset);

@@ -37,6 +37,8 @@ class ThemeManager : public Component {
   static constexpr int defaultThemeId = 701;
   // The built-in theme texts in the assets folder.
   static constexpr const char* allThemesAsset = "themes/AllThemesDef.json";
+  // Its packed form (core/theme/theme_pack.h), read instead of parsing the text when it matches.
+  static constexpr const char* allThemesPack = "themes/AllThemesDef.pack";
   static constexpr const char* defaultThemeAsset = "themes/defaultThemeDef.json";
 
   static ThemeManager* Instance();

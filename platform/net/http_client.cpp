@@ -1,13 +1,16 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <algorithm>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/log.h"
 
@@ -36,6 +39,79 @@ MultipartPart MultipartPart::file(std::string name, std::string bytes, std::stri
                        std::move(contentType)};
 }
 
+namespace {
+
+// libcurl and the many libraries below it are loaded at the first request rather than when the
+// program starts, which would cost a start-up every run whether the game goes online or not.
+struct CurlLibrary {
+  bool ok = false;
+  CURLcode (*global_init)(long) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
+  CURLM* (*multi_init)() = nullptr;
+  CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+  CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+  CURLMcode (*multi_poll)(CURLM*, struct curl_waitfd[], unsigned int, int, int*) = nullptr;
+  CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+  curl_mime* (*mime_init)(CURL*) = nullptr;
+  void (*mime_free)(curl_mime*) = nullptr;
+  curl_mimepart* (*mime_addpart)(curl_mime*) = nullptr;
+  CURLcode (*mime_name)(curl_mimepart*, const char*) = nullptr;
+  CURLcode (*mime_data)(curl_mimepart*, const char*, size_t) = nullptr;
+  CURLcode (*mime_filename)(curl_mimepart*, const char*) = nullptr;
+  CURLcode (*mime_type)(curl_mimepart*, const char*) = nullptr;
+};
+
+const CurlLibrary& curl() {
+  static const CurlLibrary lib = [] {
+    CurlLibrary c;
+    void* h = dlopen(TF_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* why = dlerror();
+      log::error(std::string("Cannot load ") + TF_CURL_LIBRARY + "; no network requests: " + (why ? why : "?"));
+      return c;
+    }
+    bool all = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+      if (!fn) {
+        log::error(std::string("libcurl lacks ") + name + "; no network requests");
+        all = false;
+      }
+    };
+    bind(c.global_init, "curl_global_init");
+    bind(c.easy_init, "curl_easy_init");
+    bind(c.easy_setopt, "curl_easy_setopt");
+    bind(c.easy_getinfo, "curl_easy_getinfo");
+    bind(c.easy_cleanup, "curl_easy_cleanup");
+    bind(c.easy_strerror, "curl_easy_strerror");
+    bind(c.multi_init, "curl_multi_init");
+    bind(c.multi_cleanup, "curl_multi_cleanup");
+    bind(c.multi_add_handle, "curl_multi_add_handle");
+    bind(c.multi_remove_handle, "curl_multi_remove_handle");
+    bind(c.multi_perform, "curl_multi_perform");
+    bind(c.multi_poll, "curl_multi_poll");
+    bind(c.multi_info_read, "curl_multi_info_read");
+    bind(c.mime_init, "curl_mime_init");
+    bind(c.mime_free, "curl_mime_free");
+    bind(c.mime_addpart, "curl_mime_addpart");
+    bind(c.mime_name, "curl_mime_name");
+    bind(c.mime_data, "curl_mime_data");
+    bind(c.mime_filename, "curl_mime_filename");
+    bind(c.mime_type, "curl_mime_type");
+    c.ok = all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return c;
+  }();
+  return lib;
+}
+
+}  // namespace
+
 struct HttpClient::Transfer {
   RequestId id = 0;
   CURL* easy = nullptr;
@@ -56,10 +132,10 @@ struct HttpClient::Transfer {
 
   ~Transfer() {
     if (easy) {
-      curl_easy_cleanup(easy);
+      curl().easy_cleanup(easy);
     }
     if (mime) {
-      curl_mime_free(mime);
+      curl().mime_free(mime);
     }
     if (file) {
       std::fclose(file);
@@ -73,8 +149,6 @@ struct HttpClient::Transfer {
 };
 
 namespace {
-
-std::once_flag g_curlInit;
 
 // Counts the bytes against the cap; false (the transfer stops) once the reply passes it.
 bool withinCap(HttpClient::Transfer& t, size_t n) {
@@ -115,7 +189,13 @@ std::string forLog(const std::string& url) {
 }
 
 bool isFileUrl(const std::string& url) {
-  return url.size() >= 7 && curl_strnequal(url.c_str(), "file://", 7);
+  static const char kScheme[] = "file://";
+  if (url.size() < 7) return false;
+  for (size_t i = 0; i < 7; ++i) {
+    char c = url[i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kScheme[i]) return false;
+  }
+  return true;
 }
 
 HttpOutcome outcomeOf(CURLcode code, long status, bool fileUrl) {
@@ -143,19 +223,21 @@ HttpOutcome outcomeOf(CURLcode code, long status, bool fileUrl) {
 }  // namespace
 
 HttpClient::HttpClient(std::shared_ptr<Reachability> reachability)
-    : reachability_(std::move(reachability)) {
-  std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  multi_ = curl_multi_init();
-}
+    : reachability_(std::move(reachability)) {}
 
 HttpClient::~HttpClient() {
   for (auto& [id, t] : transfers_) {
     if (t->inMulti) {
-      curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+      curl().multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
     }
   }
   transfers_.clear();
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::preload() {
+  // Joined at exit, when the future goes.
+  static std::future<void> loading = std::async(std::launch::async, [] { curl(); });
 }
 
 HttpClient& HttpClient::shared() {
@@ -202,31 +284,31 @@ std::unique_ptr<HttpClient::Transfer> newTransfer(const std::string& url, const 
   t->done = std::move(done);
   t->owner = o.owner;
   t->response.url = url;
-  CURL* e = curl_easy_init();
+  CURL* e = curl().ok ? curl().easy_init() : nullptr;
   t->easy = e;
   if (!e) {
     return t;
   }
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.allowFileUrl ? "http,https,file" : "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl().easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.allowFileUrl ? "http,https,file" : "http,https");
+  curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
+  curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (o.connectTimeout > 0) {
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout * 1000));
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout * 1000));
   }
   t->totalTimeout = o.totalTimeout;
   t->maxBody = o.maxReplyBytes;
   if (o.maxReplyBytes > 0) {
     // A reply that announces a longer length is refused before its body comes.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxReplyBytes));
+    curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxReplyBytes));
   }
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
+  curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
   return t;
 }
 
@@ -243,8 +325,8 @@ RequestId HttpClient::postForm(const std::string& url, const FormFields& fields,
   auto t = newTransfer(url, options, std::move(done));
   if (t->easy) {
     std::string body = formEncode(fields);
-    curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    curl().easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl().easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
   }
   log::debug("HTTP POST form " + forLog(url));
   return start(std::move(t));
@@ -254,19 +336,19 @@ RequestId HttpClient::postMultipart(const std::string& url, std::vector<Multipar
                                     HttpOptions options, HttpCallback done) {
   auto t = newTransfer(url, options, std::move(done));
   if (t->easy) {
-    t->mime = curl_mime_init(t->easy);
+    t->mime = curl().mime_init(t->easy);
     for (const MultipartPart& p : parts) {
-      curl_mimepart* part = curl_mime_addpart(t->mime);
-      curl_mime_name(part, p.name.c_str());
-      curl_mime_data(part, p.value.data(), p.value.size());
+      curl_mimepart* part = curl().mime_addpart(t->mime);
+      curl().mime_name(part, p.name.c_str());
+      curl().mime_data(part, p.value.data(), p.value.size());
       if (!p.fileName.empty()) {
-        curl_mime_filename(part, p.fileName.c_str());
+        curl().mime_filename(part, p.fileName.c_str());
       }
       if (!p.contentType.empty()) {
-        curl_mime_type(part, p.contentType.c_str());
+        curl().mime_type(part, p.contentType.c_str());
       }
     }
-    curl_easy_setopt(t->easy, CURLOPT_MIMEPOST, t->mime);
+    curl().easy_setopt(t->easy, CURLOPT_MIMEPOST, t->mime);
   }
   log::debug("HTTP POST multipart " + forLog(url));
   return start(std::move(t));
@@ -287,12 +369,12 @@ RequestId HttpClient::download(const std::string& url, const std::filesystem::pa
     t->temp.clear();
     t->response.error = "cannot write " + target.string();
     if (t->easy) {
-      curl_easy_cleanup(t->easy);
+      curl().easy_cleanup(t->easy);
       t->easy = nullptr;
     }
   } else if (t->easy) {
-    curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, writeFile);
-    curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
+    curl().easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, writeFile);
+    curl().easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
   }
   log::debug("HTTP download " + forLog(url));
   return start(std::move(t));
@@ -312,7 +394,7 @@ RequestId HttpClient::start(std::unique_ptr<Transfer> t) {
     t->response.outcome = HttpOutcome::NoNetwork;
     t->response.error = "no network";
     early_.push_back(id);
-    curl_easy_cleanup(t->easy);
+    curl().easy_cleanup(t->easy);
     t->easy = nullptr;
   } else {
     waiting_.push_back(id);
@@ -337,9 +419,10 @@ void HttpClient::admitWaiting() {
       // The limit counts from the request, not from its admission.
       double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.requestedAt).count();
       long left = std::max(1L, static_cast<long>((t.totalTimeout - waited) * 1000));
-      curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, left);
+      curl().easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, left);
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), t.easy) == CURLM_OK) {
+    if (!multi_) multi_ = curl().multi_init();
+    if (multi_ && curl().multi_add_handle(static_cast<CURLM*>(multi_), t.easy) == CURLM_OK) {
       t.inMulti = true;
     } else {
       t.response.outcome = HttpOutcome::Failed;
@@ -353,12 +436,12 @@ void HttpClient::admitWaiting() {
 void HttpClient::finish(Transfer& t, int curlCode) {
   auto code = static_cast<CURLcode>(curlCode);
   long status = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   HttpResponse& r = t.response;
   r.status = status;
   r.outcome = outcomeOf(code, status, isFileUrl(r.url));
   if (code != CURLE_OK) {
-    r.error = curl_easy_strerror(code);
+    r.error = curl().easy_strerror(code);
   }
   if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     r.outcome = HttpOutcome::TooLarge;
@@ -394,7 +477,7 @@ void HttpClient::dropDeadOwners() {
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     if (it->second->ownerGone()) {
       if (it->second->inMulti) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+        curl().multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
       }
       it = transfers_.erase(it);
     } else {
@@ -405,12 +488,13 @@ void HttpClient::dropDeadOwners() {
 
 void HttpClient::settle(double maxSeconds) {
   auto* multi = static_cast<CURLM*>(multi_);
+  if (!multi) return;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   for (;;) {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl().multi_perform(multi, &running);
     if (running == 0 || std::chrono::steady_clock::now() >= until) return;
-    curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+    curl().multi_poll(multi, nullptr, 0, 20, nullptr);
   }
 }
 
@@ -432,16 +516,16 @@ void HttpClient::pump() {
 
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
-  curl_multi_perform(multi, &running);
+  if (multi) curl().multi_perform(multi, &running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* msg = multi ? curl().multi_info_read(multi, &left) : nullptr) {
     if (msg->msg != CURLMSG_DONE) {
       continue;
     }
     Transfer* raw = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+    curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
     CURLcode result = msg->data.result;
-    curl_multi_remove_handle(multi, msg->easy_handle);
+    curl().multi_remove_handle(multi, msg->easy_handle);
     if (!raw) {
       continue;
     }
@@ -477,7 +561,7 @@ void HttpClient::cancel(RequestId id) {
     return;
   }
   if (it->second->inMulti) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+    curl().multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
   }
   transfers_.erase(it);
 }
@@ -488,7 +572,7 @@ void HttpClient::cancelOwner(const std::weak_ptr<void>& owner) {
     bool same = o && !o->owner_before(owner) && !owner.owner_before(*o);
     if (same) {
       if (it->second->inMulti) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+        curl().multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
       }
       it = transfers_.erase(it);
     } else {
@@ -500,7 +584,7 @@ void HttpClient::cancelOwner(const std::weak_ptr<void>& owner) {
 void HttpClient::cancelAll() {
   for (auto& [id, t] : transfers_) {
     if (t->inMulti) {
-      curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+      curl().multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
     }
   }
   transfers_.clear();

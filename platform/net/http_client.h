@@ -75,6 +75,9 @@ class HttpClient {
 
   // The client the game uses; the main loop pumps it.
   static HttpClient& shared();
+  // Starts loading the network library in the background, so the first request finds it ready
+  // (or waits only for the rest of it).
+  static void preload();
 
   RequestId get(const std::string& url, HttpOptions options, HttpCallback done);
   // An url-encoded form, fields sent in the given order.

@@ -372,6 +372,61 @@ TEST(RenderTest, SpritesByNameAreTintedAndNineSliced) {
   EXPECT_TRUE(near(h.pixelAt({-296, -400}), Color::rgba8(0, 255, 0)));
 }
 
+// A wide button's nine slices (side caps, a stretched middle) grown by a pulse to sizes between
+// whole pixels, upright and mirrored (the two ways the renderer draws them): each slice meets
+// the next, so no background pixel shows anywhere inside the button.
+TEST(RenderTest, NineSlicesMeetWithNoGapAtScalesAboveOne) {
+  test::TempDir assets;
+  std::filesystem::create_directories(assets.path() / "sprites");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 420, 140, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 60, 255));
+  IMG_SavePNG(s, (assets.path() / "sprites" / "pill.png").c_str());
+  SDL_FreeSurface(s);
+  test::Harness h;
+  Files::setAssetsDir(assets.path());
+  h.loadScene("Pulse", [](Node& root) {
+    Node* holder = Node::create("holder", &root);
+    Node* btn = Node::create("btn", holder);
+    btn->setSize({560, 170});
+    auto* img = btn->addComponent<Image>();
+    img->setSprite("pill");
+    img->setSliceBorders({70, 0, 70, 0});
+    Node* box = Node::create("box", holder);
+    box->setLocalPosition(Vec2{0, -400});
+    box->setSize({300, 260});
+    auto* framed = box->addComponent<Image>();
+    framed->setSprite("pill");
+    framed->setSliceBorders({37, 23, 41, 29});
+  });
+  Node& holder = h.get("holder");
+  int checked = 0;
+  for (float mirror : {1.f, -1.f}) {
+    for (float scale = 1.013f; scale < 1.5f; scale += 0.0371f) {
+      holder.setLocalPosition(Vec2{scale * 3.7f, 400 + scale * 5.3f});
+      holder.setLocalScale(Vec3{mirror * scale, scale, 1});
+      h.step();
+      h.render();
+      for (const char* name : {"btn", "box"}) {
+        Node& n = h.get(name);
+        Vec2 half{n.size().x * 0.5f * scale, n.size().y * 0.5f * scale};
+        Vec2 c{holder.localPosition().x, holder.localPosition().y + n.localPosition().y * scale};
+        // Every pixel whose square lies inside the drawn rectangle.
+        Vec2 a = Screen::toScreen({c.x - half.x, c.y + half.y});
+        Vec2 b = Screen::toScreen({c.x + half.x, c.y - half.y});
+        int gaps = 0;
+        for (int y = static_cast<int>(std::ceil(a.y)); y + 1 <= static_cast<int>(std::floor(b.y)); ++y) {
+          for (int x = static_cast<int>(std::ceil(a.x)); x + 1 <= static_cast<int>(std::floor(b.x)); ++x) {
+            ++checked;
+            if (!near(h.pixelAtScreen(x, y), Color::rgba8(200, 40, 60), 2)) ++gaps;
+          }
+        }
+        EXPECT_EQ(gaps, 0) << name << " at scale " << scale << (mirror < 0 ? ", mirrored" : "");
+      }
+    }
+  }
+  EXPECT_GT(checked, 100000);
+}
+
 TEST(RenderTest, PicturesMadeAtRunTimeAreShownAndReplaced) {
   test::Harness h;
   h.loadScene("Photo", [](Node& root) {

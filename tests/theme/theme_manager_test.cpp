@@ -207,6 +207,22 @@ TEST_F(ThemeManagerBrokenAssets, UnreadableThemesFallBackToTheDefaultWoodTheme) 
   EXPECT_EQ(ThemeManager::GetBlockTextColor(300), Color::rgba8(123, 53, 20));
 }
 
+TEST_F(ThemeManagerBrokenAssets, APackNotMadeFromTheTextIsPassedOverForTheText) {
+  std::ifstream shipped(original / "themes/AllThemesDef.json");
+  write("themes/AllThemesDef.json", std::string(std::istreambuf_iterator<char>(shipped), {}));
+  write("themes/AllThemesDef.pack", "TFTHEME1 left over from another build");
+  int warnings = 0;
+  log::setSink([&](log::Level level, std::string_view) {
+    errors += level == log::Level::Error;
+    warnings += level == log::Level::Warning;
+  });
+  useTheme(703);
+  EXPECT_EQ(errors, 0);
+  EXPECT_GE(warnings, 1) << "the pack passed over";
+  EXPECT_EQ(ThemeManager::GameColorThemes().themes.size(), 5u);
+  EXPECT_EQ(ThemeManager::CurrentTheme().themeId, 703);
+}
+
 TEST_F(ThemeManagerBrokenAssets, NoThemeTextAtAllStillAnswersLookUps) {
   useTheme(701);
   EXPECT_EQ(ThemeManager::CurrentTheme().themeId, 702);

@@ -1,11 +1,15 @@
 // Writes the built-in theme texts: AllThemesDef.json (the five themes, 608 block looks each)
-// and defaultThemeDef.json (the Wood header with 120 looks), into the folder given.
+// with its packed form AllThemesDef.pack (read by the game instead of parsing the text), and
+// defaultThemeDef.json (the Wood header with 120 looks), into the folder given.
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "core/theme/theme.h"
+#include "core/theme/theme_pack.h"
 
 namespace {
 
@@ -114,12 +118,12 @@ Json theme(const Header& h, int looks) {
               {"blockThemes", std::move(blocks)}};
 }
 
-bool write(const std::filesystem::path& path, const Json& json) {
+bool write(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << json.dump();
+    out << bytes;
     if (!out) {
       return false;
     }
@@ -144,8 +148,11 @@ int main(int argc, char** argv) {
   for (const Header* h : {&kWoodHeader, &kDarkHeader, &kWhiteHeader, &kNaturalHeader, &kJewelHeader}) {
     themes.push_back(theme(*h, kLooks));
   }
-  bool ok = write(dir / "AllThemesDef.json", Json{{"themes", std::move(themes)}}) &&
-            write(dir / "defaultThemeDef.json", theme(kWoodHeader, kDefaultLooks));
+  const std::string all = Json{{"themes", std::move(themes)}}.dump();
+  // The pack holds what the game's own reading of the text gives.
+  const std::string pack = tf::theme_pack::encode(nlohmann::json::parse(all).get<tf::ColorThemes>(), all);
+  bool ok = write(dir / "AllThemesDef.json", all) && write(dir / "AllThemesDef.pack", pack) &&
+            write(dir / "defaultThemeDef.json", theme(kWoodHeader, kDefaultLooks).dump());
   if (!ok) {
     std::fprintf(stderr, "themegen: cannot write into %s\n", dir.string().c_str());
     return 1;
