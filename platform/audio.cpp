@@ -2,18 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <type_traits>
 
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/node.h"
+#include "platform/run_time_library.h"
 
 namespace tf {
 namespace {
@@ -63,32 +62,19 @@ struct MixerLibrary {
 const MixerLibrary& mixer() {
   static const MixerLibrary lib = [] {
     MixerLibrary m;
-    void* h = dlopen(TF_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      const char* why = dlerror();
-      log::warning(std::string("Cannot load ") + TF_MIXER_LIBRARY + "; sounds are off: " + (why ? why : "?"));
-      return m;
-    }
-    bool all = true;
-    auto bind = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
-      if (!fn) {
-        log::warning(std::string("SDL_mixer lacks ") + name + "; sounds are off");
-        all = false;
-      }
-    };
-    bind(m.init, "Mix_Init");
-    bind(m.quit, "Mix_Quit");
-    bind(m.openAudio, "Mix_OpenAudio");
-    bind(m.closeAudio, "Mix_CloseAudio");
-    bind(m.allocateChannels, "Mix_AllocateChannels");
-    bind(m.loadWavRw, "Mix_LoadWAV_RW");
-    bind(m.freeChunk, "Mix_FreeChunk");
-    bind(m.playChannelTimed, "Mix_PlayChannelTimed");
-    bind(m.haltChannel, "Mix_HaltChannel");
-    bind(m.volume, "Mix_Volume");
-    bind(m.playing, "Mix_Playing");
-    m.ok = all;
+    RunTimeLibrary so(TF_MIXER_LIBRARY, "sounds are off", log::Level::Warning);
+    so.bind(m.init, "Mix_Init");
+    so.bind(m.quit, "Mix_Quit");
+    so.bind(m.openAudio, "Mix_OpenAudio");
+    so.bind(m.closeAudio, "Mix_CloseAudio");
+    so.bind(m.allocateChannels, "Mix_AllocateChannels");
+    so.bind(m.loadWavRw, "Mix_LoadWAV_RW");
+    so.bind(m.freeChunk, "Mix_FreeChunk");
+    so.bind(m.playChannelTimed, "Mix_PlayChannelTimed");
+    so.bind(m.haltChannel, "Mix_HaltChannel");
+    so.bind(m.volume, "Mix_Volume");
+    so.bind(m.playing, "Mix_Playing");
+    m.ok = so.ok();
     return m;
   }();
   return lib;

@@ -1,7 +1,6 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,9 +9,9 @@
 #include <algorithm>
 #include <mutex>
 #include <system_error>
-#include <type_traits>
 
 #include "platform/log.h"
+#include "platform/run_time_library.h"
 
 namespace tf {
 
@@ -70,41 +69,28 @@ struct CurlLibrary {
 const CurlLibrary& curl() {
   static const CurlLibrary lib = [] {
     CurlLibrary c;
-    void* h = dlopen(TF_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      const char* why = dlerror();
-      log::error(std::string("Cannot load ") + TF_CURL_LIBRARY + "; no network requests: " + (why ? why : "?"));
-      return c;
-    }
-    bool all = true;
-    auto bind = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
-      if (!fn) {
-        log::error(std::string("libcurl lacks ") + name + "; no network requests");
-        all = false;
-      }
-    };
-    bind(c.global_init, "curl_global_init");
-    bind(c.easy_init, "curl_easy_init");
-    bind(c.easy_setopt, "curl_easy_setopt");
-    bind(c.easy_getinfo, "curl_easy_getinfo");
-    bind(c.easy_cleanup, "curl_easy_cleanup");
-    bind(c.easy_strerror, "curl_easy_strerror");
-    bind(c.multi_init, "curl_multi_init");
-    bind(c.multi_cleanup, "curl_multi_cleanup");
-    bind(c.multi_add_handle, "curl_multi_add_handle");
-    bind(c.multi_remove_handle, "curl_multi_remove_handle");
-    bind(c.multi_perform, "curl_multi_perform");
-    bind(c.multi_poll, "curl_multi_poll");
-    bind(c.multi_info_read, "curl_multi_info_read");
-    bind(c.mime_init, "curl_mime_init");
-    bind(c.mime_free, "curl_mime_free");
-    bind(c.mime_addpart, "curl_mime_addpart");
-    bind(c.mime_name, "curl_mime_name");
-    bind(c.mime_data, "curl_mime_data");
-    bind(c.mime_filename, "curl_mime_filename");
-    bind(c.mime_type, "curl_mime_type");
-    c.ok = all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    RunTimeLibrary so(TF_CURL_LIBRARY, "no network requests", log::Level::Error);
+    so.bind(c.global_init, "curl_global_init");
+    so.bind(c.easy_init, "curl_easy_init");
+    so.bind(c.easy_setopt, "curl_easy_setopt");
+    so.bind(c.easy_getinfo, "curl_easy_getinfo");
+    so.bind(c.easy_cleanup, "curl_easy_cleanup");
+    so.bind(c.easy_strerror, "curl_easy_strerror");
+    so.bind(c.multi_init, "curl_multi_init");
+    so.bind(c.multi_cleanup, "curl_multi_cleanup");
+    so.bind(c.multi_add_handle, "curl_multi_add_handle");
+    so.bind(c.multi_remove_handle, "curl_multi_remove_handle");
+    so.bind(c.multi_perform, "curl_multi_perform");
+    so.bind(c.multi_poll, "curl_multi_poll");
+    so.bind(c.multi_info_read, "curl_multi_info_read");
+    so.bind(c.mime_init, "curl_mime_init");
+    so.bind(c.mime_free, "curl_mime_free");
+    so.bind(c.mime_addpart, "curl_mime_addpart");
+    so.bind(c.mime_name, "curl_mime_name");
+    so.bind(c.mime_data, "curl_mime_data");
+    so.bind(c.mime_filename, "curl_mime_filename");
+    so.bind(c.mime_type, "curl_mime_type");
+    c.ok = so.ok() && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return c;
   }();
   return lib;
