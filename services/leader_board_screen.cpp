@@ -72,7 +72,10 @@ void LeaderBoardScreen::Init(const std::any& data) {
   loadLeaderboard(record->leaderboardType);
 }
 
-void LeaderBoardScreen::CleanUp() { OnPop.removeAllListeners(); }
+void LeaderBoardScreen::CleanUp() {
+  OnPop.removeAllListeners();
+  tableWanted_ = ownWanted_ = waitingForResponse = false;
+}
 
 void LeaderBoardScreen::OnBtnBack() {
   SoundController::playClickEffects();
