@@ -4,7 +4,9 @@
 
 #include "core/constants.h"
 #include "core/utils/abbreviation_utility.h"
+#include "platform/log.h"
 #include "platform/rich_text.h"
+#include "ui/list_view/picture_cache.h"
 #include "ui/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
@@ -36,7 +38,13 @@ std::string scoreText(std::string_view score, bool full) {
 
 std::string pictureUrl(const std::optional<std::string>& facebookId) {
   if (!facebookId || facebookId->empty()) return "";
-  return Constants::setting("socialPictureUrl") + "/" + *facebookId + "/picture?width=128&height=128";
+  std::string url = Constants::setting("socialPictureUrl") + "/" + *facebookId + "/picture?width=128&height=128";
+  // An id from the server that is no plain name would change the address it asks for.
+  if (!PictureCache::socialId(url)) {
+    log::error("A leaderboard row's social id is not a plain id; its picture is not asked for");
+    return "";
+  }
+  return url;
 }
 
 ListViewItemDesc describe(LeaderBoard& row, int i, const Viewer& viewer, bool& own) {

@@ -18,7 +18,7 @@ std::string shownName(std::string_view firstName);
 // A score of decimal digits grouped in full, or shortened to at most 9 digits; anything
 // else reads as "0".
 std::string scoreText(std::string_view score, bool full);
-// The social picture of a row with a social id, else "".
+// The social picture of a row with a plain social id, else "".
 std::string pictureUrl(const std::optional<std::string>& facebookId);
 
 // Whose row it is and how to show it.

@@ -21,6 +21,7 @@
 #include "core/globals.h"
 #include "core/leader_board.h"
 #include "core/net/zelk_http_request.h"
+#include "core/constants.h"
 #include "core/texts.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
@@ -28,6 +29,7 @@
 #include "platform/prefs.h"
 #include "platform/rich_text.h"
 #include "platform/services/services.h"
+#include "platform/settings.h"
 #include "platform/tween.h"
 #include "platform/ui_button.h"
 #include "platform/ui_text.h"
@@ -333,6 +335,18 @@ TEST_F(LeaderBoardTest, GuestNamesShortenTheOwnGuestRowReadsYouAndNamesShowAsSen
   click(&LeaderBoardScreen::btnWeekly);
   settle();
   EXPECT_EQ(shownNames().at(1), "Guest... 4242");
+}
+
+TEST_F(LeaderBoardTest, OnlyAPlainSocialIdGivesARowAPicture) {
+  Settings::load(std::filesystem::path(TF_TEST_BINARY_DIR) / "assets" / "settings.json", "");
+  const std::string prefix = Constants::setting("socialPictureUrl");
+  ASSERT_FALSE(prefix.empty());
+  EXPECT_EQ(lbrows::pictureUrl(std::string("1234_ab-C")), prefix + "/1234_ab-C/picture?width=128&height=128");
+  for (const char* id : {"", "../me", "a/b", "x?y=1#", "%2e%2e"}) {
+    EXPECT_EQ(lbrows::pictureUrl(std::string(id)), "") << id;
+  }
+  EXPECT_EQ(lbrows::pictureUrl(std::nullopt), "");
+  Settings::reset();
 }
 
 TEST_F(LeaderBoardTest, TheScoreToggleRedrawsTheRowsHeldWithoutAskingTheServer) {
