@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/rich_text.h"
 #include "ui/list_view/picture_cache.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
 namespace tf::lbrows {

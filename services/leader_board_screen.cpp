@@ -23,7 +23,7 @@
 #include "ui/list_view/listview_item.h"
 #include "ui/loader.h"
 #include "ui/screen_records.h"
-#include "ui/theme/sprite_type.h"
+#include "core/theme/sprite_type.h"
 #include "ui/ui_theme.h"
 
 namespace tf {

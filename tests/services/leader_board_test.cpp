@@ -44,7 +44,7 @@
 #include "ui/screen_records.h"
 #include "ui/screens_manager.h"
 #include "ui/standard_dialogs.h"
-#include "ui/theme/theme_manager.h"
+#include "core/theme/theme_manager.h"
 
 namespace tf::test {
 namespace {
