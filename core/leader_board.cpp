@@ -11,9 +11,12 @@ namespace tf {
 const std::vector<Field<LeaderBoard>>& LeaderBoard::fields() {
   using L = LeaderBoard;
   static const std::vector<Field<L>> list = {
-      {"userId", "varchar", &L::userId},       {"firstName", "varchar", &L::firstName},
-      {"facebookId", "varchar", &L::facebookId}, {"score", "varchar", &L::score},
-      {"rank", "integer", &L::rank},           {"careerRank", "varchar", &L::careerRank},
+      {"userId", "varchar", &L::userId},
+      {"firstName", "varchar", &L::firstName},
+      {"facebookId", "varchar", &L::facebookId},
+      {"score", "varchar", &L::score},
+      {"rank", "integer", &L::rank},
+      {"careerRank", "varchar", &L::careerRank},
   };
   return list;
 }

@@ -45,9 +45,8 @@ void checkRow(tf::LeaderBoard row, int i, bool full) {
   tf::lbrows::Viewer viewer{"fuzz-player", false, full};
   bool own = false;
   const tf::ListViewItemDesc d = tf::lbrows::describe(row, i, viewer, own);
-  const std::string name = own && sent.firstName.find("Guest") != std::string::npos
-                               ? "YOU"
-                               : tf::lbrows::shownName(sent.firstName);
+  const std::string name =
+      own && sent.firstName.find("Guest") != std::string::npos ? "YOU" : tf::lbrows::shownName(sent.firstName);
   if (plain(d.leftText1) != name) tf::fuzz::broken("a row's name does not read as sent");
   for (const tf::RichRun& run : tf::parseRichText(d.leftText1, 40)) {
     if (run.kind == tf::RichRun::Kind::Gap || (run.kind == tf::RichRun::Kind::Text && run.size != 40)) {

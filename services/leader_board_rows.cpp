@@ -60,8 +60,7 @@ ListViewItemDesc describe(LeaderBoard& row, int i, const Viewer& viewer, bool& o
   d.leftImage1Url = pictureUrl(row.facebookId);
   d.leftText2 = "<mspace=14>" + scoreText(row.score, viewer.fullScores);
   d.image1Color = UiTheme::outlineColor();
-  d.backgroundSprite =
-      UiTheme::artName(static_cast<UiSprite>(i % 2 == 0 ? Sprite_Type::LBRow1 : Sprite_Type::LBRow2));
+  d.backgroundSprite = UiTheme::artName(static_cast<UiSprite>(i % 2 == 0 ? Sprite_Type::LBRow1 : Sprite_Type::LBRow2));
   d.hiddenField1 = row.userId;
   return d;
 }

@@ -23,7 +23,7 @@ std::string pictureUrl(const std::optional<std::string>& facebookId);
 
 // Whose row it is and how to show it.
 struct Viewer {
-  std::string userId;       // the player's own id ("" without a profile)
+  std::string userId;  // the player's own id ("" without a profile)
   bool socialLoggedIn = false;
   bool fullScores = false;
 };

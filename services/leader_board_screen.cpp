@@ -99,7 +99,8 @@ void LeaderBoardScreen::loadLeaderboard(int kind) {
   const uint64_t request = ++tableRequests_;
   tableWanted_ = waitingForResponse = true;
   AppManager& app = AppManager::instance();
-  app.getLeaderBoard(std::nullopt, kind, guarded(this, [request, kind](LeaderBoardScreen& s, int status, const std::any& r) {
+  app.getLeaderBoard(std::nullopt, kind,
+                     guarded(this, [request, kind](LeaderBoardScreen& s, int status, const std::any& r) {
                        s.onTable(request, kind, status, r);
                      }));
   if (const char* evt = analyticsEvent(kind)) app.logAnalyticsEvents(evt, true);
@@ -143,8 +144,7 @@ void LeaderBoardScreen::askOwnRow() {
   ownWanted_ = waitingForResponse = true;
   userOwnLBType = m_leaderboardType;
   AppManager::instance().getOwnLeaderBoard(
-      std::nullopt, m_leaderboardType,
-      guarded(this, [request](LeaderBoardScreen& s, int status, const std::any& r) {
+      std::nullopt, m_leaderboardType, guarded(this, [request](LeaderBoardScreen& s, int status, const std::any& r) {
         s.getMyLeaderBoardRankCallback(request, status, r);
       }));
 }

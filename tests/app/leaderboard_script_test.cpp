@@ -113,9 +113,10 @@ TEST(LeaderboardScript, OpenedFromHomeItScrollsSwitchesTabsAndShowsFullScores) {
   });
   // Every address the game may use points at the loopback server, pictures included.
   std::filesystem::create_directories(work.path() / "config" / "tallyfold");
-  std::ofstream(work.path() / "config" / "tallyfold" / "settings.json")
-      << json{{"gameServerUrl", server.baseUrl()}, {"imageUploadUrl", server.uploadUrl()},
-              {"socialPictureUrl", server.baseUrl() + "pics"}}.dump();
+  std::ofstream(work.path() / "config" / "tallyfold" / "settings.json") << json{
+      {"gameServerUrl", server.baseUrl()},
+      {"imageUploadUrl", server.uploadUrl()},
+      {"socialPictureUrl", server.baseUrl() + "pics"}}.dump();
   GameRun run;
   {
     ScopedConfigHome config((work.path() / "config").string());

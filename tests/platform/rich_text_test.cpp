@@ -51,8 +51,7 @@ TEST(RichTextTest, TagsBecomeRuns) {
       {"unclosed bracket", "a < b", {text("a < b", 40)}},
       {"stray closing tag", "</size></sup>x", {text("x", 40)}},
       {"empty", "", {}},
-      {"noparse keeps tags and escapes", "<size=50>a<noparse><sup>\\n</noparse>b",
-       {text("a<sup>\\nb", 50)}},
+      {"noparse keeps tags and escapes", "<size=50>a<noparse><sup>\\n</noparse>b", {text("a<sup>\\nb", 50)}},
       {"noparse breaks on real breaks only", "<noparse>a\nb", {text("a", 40), brk(40), text("b", 40)}},
   };
   for (const auto& c : cases) {

@@ -112,12 +112,16 @@ class LeaderBoardTest : public ::testing::Test {
     ZELKHttpRequest::environment().serverUrl = [this] { return server.baseUrl(); };
     weekly = table("W", 55);
     answerTables();
-    harness->loadScene("Board", [](Node& root) {
-      Node::create("EventBus", &root)->addComponent<EventBusManager>();
-      std::vector<ScreenTemplate> rows{ScreenTemplate(ScreenType::LeaderBoard, LeaderBoardScreen::prefab())};
-      for (ScreenType t : {ScreenType::Profile, ScreenType::FBScreen, ScreenType::PlayHelpScreen}) rows.push_back(standIn(t));
-      Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(rows)));
-    }, 1);
+    harness->loadScene(
+        "Board",
+        [](Node& root) {
+          Node::create("EventBus", &root)->addComponent<EventBusManager>();
+          std::vector<ScreenTemplate> rows{ScreenTemplate(ScreenType::LeaderBoard, LeaderBoardScreen::prefab())};
+          for (ScreenType t : {ScreenType::Profile, ScreenType::FBScreen, ScreenType::PlayHelpScreen})
+            rows.push_back(standIn(t));
+          Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(rows)));
+        },
+        1);
     harness->step(2);
   }
   void TearDown() override {
@@ -187,7 +191,9 @@ class LeaderBoardTest : public ::testing::Test {
     }
     return out;
   }
-  std::string rowText(int i, Handle<Text> ListviewItem::*part) const { return (list().itemList.at(i).get()->*part)->plainText(); }
+  std::string rowText(int i, Handle<Text> ListviewItem::*part) const {
+    return (list().itemList.at(i).get()->*part)->plainText();
+  }
   std::string ownText(Handle<Text> ListviewItem::*part) const { return (screen()->userLB.get()->*part)->plainText(); }
   bool ownRowShown() const { return screen()->userLB->node()->localPosition().y > LeaderBoardScreen::kParkedY / 2; }
   void click(Handle<Button> LeaderBoardScreen::*button) {
@@ -256,7 +262,8 @@ TEST_F(LeaderBoardTest, EachTabAsksForItsKindWithTheBestScoreAsTextAndShowsTheSe
     for (auto it = body.begin(); it != body.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"lbId", "lbType", "maxScore"}));
   }
-  EXPECT_EQ(attributionNames(), (std::vector<std::string>{"Weekly_Leaderboard", "Monthly_Leaderboard", "Global_Leaderboard"}));
+  EXPECT_EQ(attributionNames(),
+            (std::vector<std::string>{"Weekly_Leaderboard", "Monthly_Leaderboard", "Global_Leaderboard"}));
   EXPECT_EQ(screen()->m_leaderboardType, LeaderBoardTypes::GLOBAL);
 
   harness->back();
@@ -310,8 +317,9 @@ TEST_F(LeaderBoardTest, GuestNamesShortenTheOwnGuestRowReadsYouAndNamesShowAsSen
   });
   open(50);
   settle();
-  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Guest... 5678", "YOU", "<size=200>Big</size> \\n<sup>x</sup></noparse>",
-                                                    "Guest... ß日本語", "Ann"}));
+  EXPECT_EQ(shownNames(),
+            (std::vector<std::string>{"Guest... 5678", "YOU", "<size=200>Big</size> \\n<sup>x</sup></noparse>",
+                                      "Guest... ß日本語", "Ann"}));
   // The tags in a name do nothing: one run of the label's own size.
   Text* tagged = list().itemList.at(2)->leftText1.get();
   for (const RichRun& run : parseRichText(tagged->text(), tagged->fontSize())) {
