@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "services/ad_screens.h"
 #include "services/dev_dialogs_test_screen.h"
+#include "services/leader_board_screen.h"
 #include "services/reward_screens.h"
 #include "services/shop_screens.h"
 #include "services/social_screens.h"
@@ -34,13 +35,14 @@
 namespace tf {
 namespace {
 
-// The screens of the ads, rewards, the shop and the social login that the game and home
-// scenes can open.
+// The screens of the ads, rewards, the shop, the social login and the leaderboard that the
+// game and home scenes can open.
 std::vector<ScreenTemplate> serviceScreens() {
   std::vector<ScreenTemplate> rows = adScreenTemplates();
   for (ScreenTemplate& row : rewardScreenTemplates()) rows.push_back(std::move(row));
   for (ScreenTemplate& row : shopScreenTemplates()) rows.push_back(std::move(row));
   for (ScreenTemplate& row : socialScreenTemplates()) rows.push_back(std::move(row));
+  rows.push_back(ScreenTemplate(ScreenType::LeaderBoard, LeaderBoardScreen::prefab()));
   return rows;
 }
 

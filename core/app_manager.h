@@ -10,6 +10,7 @@
 //   Engagement        core/app_manager_engagement.h  analytics events and their queue, pop-ups,
 //                                                     video quota, push routing, privacy actions
 //   SocialLogin       core/app_manager_social.h    social login and logout, profile look-ups
+//   LeaderBoardRequests core/app_manager_leaderboard.h  score tables and the player's own row
 //
 // A new concern gets its own class in
 // core/app_manager_<concern>.{h,cpp}, constructed with the front; the front gains a member,
@@ -27,6 +28,7 @@
 
 #include "core/app_manager_economy.h"
 #include "core/app_manager_engagement.h"
+#include "core/app_manager_leaderboard.h"
 #include "core/app_manager_server.h"
 #include "core/app_manager_social.h"
 #include "core/app_manager_startup.h"
@@ -49,6 +51,7 @@ class AppManager {
   PlayerEconomy economy_{*this};
   Engagement engagement_{*this};
   SocialLogin social_{*this};
+  LeaderBoardRequests leaderBoards_{*this};
 
  public:
   // Created on first use; wires the game-server client to the settings and the database.
@@ -62,6 +65,7 @@ class AppManager {
   PlayerEconomy& economy() { return economy_; }
   Engagement& engagement() { return engagement_; }
   SocialLogin& social() { return social_; }
+  LeaderBoardRequests& leaderBoards() { return leaderBoards_; }
 
   // A callback that ignores both arguments (the fire-and-forget actions).
   static void EmptyMethod(int status, const std::any& response);
@@ -77,7 +81,8 @@ class AppManager {
   // Sends one action by code: name and area come from the action table, the body is written
   // indented with its keys in order (none: an empty data field). The callback gets 100 with the
   // action's result, or -100: a std::shared_ptr<UserProfile> for 1061, 1062 and 1008 (empty for
-  // an empty list), the JSON list for 1058 and its last entry for 1059, an int for 1200 and
+  // an empty list), a std::vector<LeaderBoard> for 1058 and a LeaderBoard (the list's last entry;
+  // nothing for an empty list) for 1059, an int for 1200 and
   // 1210, the ZELKResponse for 1081, the JSON payload for 1060, nothing for the others.
   void sendServerAction(int code, const std::optional<nlohmann::ordered_json>& body, CallBackDelegate cb) {
     server_.sendServerAction(code, body, std::move(cb));
@@ -187,6 +192,14 @@ class AppManager {
   void syncUserProgressWithServer() { social_.syncUserProgressWithServer(); }
   void getPlayerProfile(const std::string& userId, CallBackDelegate cb) {
     social_.getPlayerProfile(userId, std::move(cb));
+  }
+
+  // ---- Leaderboards ----
+  void getLeaderBoard(const std::optional<std::string>& gameId, int type, CallBackDelegate cb) {
+    leaderBoards_.getLeaderBoard(gameId, type, std::move(cb));
+  }
+  void getOwnLeaderBoard(const std::optional<std::string>& gameId, int type, CallBackDelegate cb) {
+    leaderBoards_.getOwnLeaderBoard(gameId, type, std::move(cb));
   }
 
  private:

@@ -10,6 +10,7 @@
 #include "core/constants.h"
 #include "core/data/database_manager.h"
 #include "core/globals.h"
+#include "core/leader_board.h"
 #include "core/net/server_actions.h"
 #include "core/net/zelk_http_request.h"
 #include "core/remote_config.h"
@@ -194,15 +195,13 @@ void GameServerClient::applyReply(ZELKHttpRequest& req, const ZELKResponse& repl
       break;
     }
     case Constants::GetLeaderBoard:
-      req.resObj = json(listPayload(payload));
+      req.resObj = leaderboard::readRows(payload);
       break;
-    case Constants::GetOwnLeaderBoard: {
-      const auto& list = listPayload(payload);
-      if (!list.empty()) {
-        req.resObj = objectItem(list.back());
+    case Constants::GetOwnLeaderBoard:
+      if (auto own = leaderboard::readOwnRow(payload)) {
+        req.resObj = *own;
       }
       break;
-    }
     case Constants::GetSysGift:
     case Constants::AvailSysGift:
       req.resObj = intPayload(payload);

@@ -1,5 +1,6 @@
 #include "platform/rich_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -10,6 +11,8 @@ namespace {
 
 constexpr float kSupScale = 0.6f;
 constexpr float kSupRise = 0.45f;
+constexpr std::string_view kNoParse = "<noparse>";
+constexpr std::string_view kNoParseEnd = "</noparse>";
 
 // "12", "1.5em", "80%", ".07em"; em and % are relative to `em`.
 std::optional<float> parseLength(std::string_view v, float em) {
@@ -85,6 +88,20 @@ std::vector<RichRun> parseRichText(std::string_view text, float baseSize) {
       i += 2;
       continue;
     }
+    if (text.substr(i, kNoParse.size()) == kNoParse) {
+      // Everything up to the closing tag is text; only real line breaks still break.
+      const size_t from = i + kNoParse.size();
+      const size_t end = std::min(text.find(kNoParseEnd, from), text.size());
+      for (size_t k = from; k < end; ++k) {
+        if (text[k] == '\n') {
+          lineBreak();
+        } else {
+          pending += text[k];
+        }
+      }
+      i = std::min(end + kNoParseEnd.size(), text.size());
+      continue;
+    }
     if (c == '<') {
       size_t close = text.find('>', i);
       if (close != std::string_view::npos) {
@@ -149,6 +166,22 @@ std::vector<RichRun> parseRichText(std::string_view text, float baseSize) {
   }
   flush();
   return runs;
+}
+
+std::string escapeRichText(std::string_view text) {
+  std::string out(kNoParse);
+  size_t from = 0;
+  for (size_t at = text.find(kNoParseEnd); at != std::string_view::npos; at = text.find(kNoParseEnd, from)) {
+    // The closing tag itself: its "<" ends one literal run and the rest starts the next.
+    out.append(text.substr(from, at - from));
+    out += "<";
+    out += kNoParseEnd;
+    out += kNoParse;
+    from = at + 1;
+  }
+  out.append(text.substr(from));
+  out += kNoParseEnd;
+  return out;
 }
 
 std::vector<std::string> splitUtf8(std::string_view s) {

@@ -1,6 +1,7 @@
 #pragma once
 // Parses the rich-text tags of interface texts into runs: text with its size, superscript
-// and monospace advance, horizontal gaps, and line breaks. Unknown tags stay as text.
+// and monospace advance, horizontal gaps, and line breaks. Unknown tags stay as text, and so
+// does everything between <noparse> and </noparse> (line break characters still break).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ struct RichRun {
 };
 
 std::vector<RichRun> parseRichText(std::string_view text, float baseSize);
+
+// Text from outside (a player's name) wrapped so that it reads exactly as given: no tag and
+// no two-character "\n" escape in it takes effect.
+std::string escapeRichText(std::string_view text);
 
 // Splits UTF-8 into its code points' byte sequences (invalid bytes become U+FFFD).
 std::vector<std::string> splitUtf8(std::string_view text);

@@ -303,7 +303,8 @@ dump home.json
 }
 
 // From an empty data folder: Home, each of its buttons in turn and back, then a theme picked
-// in the theme list re-themes Home at once. Screens not built in this game yet close at once.
+// in the theme list re-themes Home at once. Screens not built in this game yet close at once;
+// the leaderboard, with no server to answer, closes with the back key as well.
 TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
   TempDir work;
   const std::vector<std::pair<std::string, std::string>> buttons{
@@ -323,11 +324,19 @@ TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
     auto open = nlohmann::json::parse(readFile(work.path() / (button + ".json")));
     EXPECT_EQ(open["scene"], "Home");
     const auto& screens = open["screens"];
-    // The leaderboard, the profile and the shop have no screen in this game yet.
+    // The profile and the shop have no screen in this game yet. The leaderboard waits for its
+    // table, or says it could not get one, above itself.
     const bool built = button == "ThemesButton" || button == "SettingsButton" || button == "DailyRewardButton" ||
                        button == "WheelButton";
     if (built) {
       EXPECT_EQ(screens, nlohmann::json::array({type}));
+    } else if (button == "LeaderboardButton") {
+      ASSERT_FALSE(screens.empty());
+      EXPECT_EQ(screens[0], type);
+      EXPECT_LE(screens.size(), 2u) << screens;
+      if (screens.size() == 2) {
+        EXPECT_TRUE(screens[1] == "Loader" || screens[1] == "InfoDialog") << screens;
+      }
     } else {
       EXPECT_TRUE(screens == nlohmann::json::array({type}) || screens.empty()) << screens;
     }

@@ -5,6 +5,8 @@
 
 #include "core/constants.h"
 #include "core/data/database_manager.h"
+#include "core/data/user_profile.h"
+#include "core/leader_board.h"
 #include "core/net/server_actions.h"
 #include "net/server_fixture.h"
 #include "platform/image_codec.h"
@@ -215,19 +217,67 @@ TEST_F(ServerActions, ListRepliesGiveTheirLastEntry) {
 }
 
 TEST_F(ServerActions, LeaderBoardAndGiftReplies) {
-  const json board = json::parse(R"([{"rank": 1}, {"rank": 2}])");
+  const json board = json::parse(R"([
+      {"userId": "a", "firstName": "Ann", "facebookId": "123", "score": "900", "rank": 1, "careerRank": "7"},
+      "not a row",
+      {"userId": "b", "firstName": "Bo", "facebookId": null, "score": 55, "rank": "2"}])");
   server.script("GetLeaderBoard", ActionScript::envelope(board));
-  server.script("GetOwnLeaderBoard", ActionScript::envelope(board));
+  server.script("GetOwnLeaderBoard", ActionScript::envelope(json::array({board[0], board[2]})));
   server.script("GetSysGift", ActionScript::envelope(25));
   server.script("AvailSysGift", ActionScript::envelope(100));
-  EXPECT_EQ(std::any_cast<json>(call(Constants::GetLeaderBoard).response), board);
-  EXPECT_EQ(std::any_cast<json>(call(Constants::GetOwnLeaderBoard).response), board[1]);
+  const auto rows = std::any_cast<std::vector<LeaderBoard>>(call(Constants::GetLeaderBoard).response);
+  ASSERT_EQ(rows.size(), 2u) << "the item that is no object is left out";
+  EXPECT_TRUE(loggedError("rows are not objects"));
+  EXPECT_EQ(rows[0].firstName, "Ann");
+  EXPECT_EQ(rows[0].facebookId, std::optional<std::string>("123"));
+  EXPECT_EQ(rows[0].careerRank, "7");
+  EXPECT_EQ(rows[1].facebookId, std::nullopt);
+  EXPECT_EQ(rows[1].score, "55");
+  EXPECT_EQ(rows[1].rank, 2);
+  const auto own = std::any_cast<LeaderBoard>(call(Constants::GetOwnLeaderBoard).response);
+  EXPECT_EQ(own.userId, "b") << "the list's last entry";
   EXPECT_EQ(std::any_cast<int>(call(Constants::GetSysGift).response), 25);
   EXPECT_EQ(std::any_cast<int>(call(Constants::AvailSysGift).response), 100);
   EXPECT_EQ(server.requests("GetLeaderBoard").at(0).area, "leaderBoardMgr");
 
+  // No own row yet: success with nothing; an own row that is no object fails.
+  server.script("GetOwnLeaderBoard", ActionScript::envelope(json::array()));
+  const auto none = call(Constants::GetOwnLeaderBoard);
+  EXPECT_EQ(none.statuses, std::vector<int>{100});
+  EXPECT_FALSE(none.response.has_value());
+  server.script("GetOwnLeaderBoard", ActionScript::envelope(json::array({1})));
+  EXPECT_EQ(call(Constants::GetOwnLeaderBoard).statuses, std::vector<int>{-100});
+  server.script("GetLeaderBoard", ActionScript::envelope(json::object()));
+  EXPECT_EQ(call(Constants::GetLeaderBoard).statuses, std::vector<int>{-100}) << "an object is no list";
+
   server.script("GetSysGift", ActionScript::envelope("25"));
   EXPECT_EQ(call(Constants::GetSysGift).statuses, std::vector<int>{-100});
+}
+
+TEST_F(ServerActions, LeaderBoardRequestsSendTheBestScoreWholeAsText) {
+  const std::string best = "000" + std::string(40, '9');  // far past a 64-bit number
+  struct Case {
+    const char* name;
+    std::optional<std::string> maxScore;  // none: no profile
+    std::string sent;
+  } cases[] = {{"stored form", best, best}, {"not digits", std::string("12e5"), "0"}, {"no profile", std::nullopt, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Globals::userProfile.reset();
+    if (c.maxScore) {
+      Globals::userProfile = std::make_shared<UserProfile>();
+      Globals::userProfile->maxScore = *c.maxScore;
+    }
+    const size_t before = server.requests("GetOwnLeaderBoard").size();
+    app->getLeaderBoard(std::nullopt, LeaderBoardTypes::MONTHLY, AppManager::EmptyMethod);
+    app->getOwnLeaderBoard(std::string("game-1"), LeaderBoardTypes::FRIENDS, AppManager::EmptyMethod);
+    ASSERT_TRUE(settle());
+    const auto table = server.requests("GetLeaderBoard").back().body();
+    EXPECT_EQ(table.dump(), R"({"lbId":null,"lbType":60,"maxScore":")" + c.sent + R"("})");
+    ASSERT_EQ(server.requests("GetOwnLeaderBoard").size(), before + 1);
+    const auto own = server.requests("GetOwnLeaderBoard").back().body();
+    EXPECT_EQ(own.dump(), R"({"lbId":"game-1","lbType":20,"maxScore":")" + c.sent + R"("})");
+  }
 }
 
 TEST_F(ServerActions, RemoveMyDataCleansTheDatabaseBeforeTheCallback) {

@@ -51,6 +51,8 @@ TEST(RichTextTest, TagsBecomeRuns) {
       {"unclosed bracket", "a < b", {text("a < b", 40)}},
       {"stray closing tag", "</size></sup>x", {text("x", 40)}},
       {"empty", "", {}},
+      {"noparse keeps tags and escapes", "<size=50>a<noparse><sup>\\n</noparse>b", {text("a<sup>\\nb", 50)}},
+      {"noparse breaks on real breaks only", "<noparse>a\nb", {text("a", 40), brk(40), text("b", 40)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +73,20 @@ TEST(RichTextTest, PlainTextDropsTagsAndKeepsBreaks) {
   Text t;
   t.setText("Best<space=.07em>K\\n<size=50><sup>2</sup></size>∞");
   EXPECT_EQ(t.plainText(), "BestK\n2∞");
+}
+
+TEST(RichTextTest, EscapedTextReadsExactlyAsGiven) {
+  for (const std::string raw : {"", "plain", "<size=200>Big</size>", "a\\nb", "</noparse><sup>x", "<noparse>",
+                                "x</noparse></noparse>y", "<", "tail<", "</noparse", "\xff\xfe<b>"}) {
+    SCOPED_TRACE(raw);
+    Text t;
+    t.setText(escapeRichText(raw));
+    EXPECT_EQ(t.plainText(), raw);
+    for (const RichRun& run : parseRichText(t.text(), 40)) {
+      EXPECT_EQ(run.kind, RichRun::Kind::Text);
+      EXPECT_EQ(run.size, 40);
+    }
+  }
 }
 
 TEST(RichTextTest, Utf8SplitsCodePointsAndReplacesBadBytes) {

@@ -160,7 +160,14 @@ std::string GameServer::uploadUrl() const { return http_.url("/upload"); }
 
 void GameServer::script(const std::string& action, ActionScript s) {
   std::lock_guard lock(mutex_);
+  responders_.erase(action);
   scripts_[action] = std::move(s);
+}
+
+void GameServer::respond(const std::string& action, Responder answer) {
+  std::lock_guard lock(mutex_);
+  scripts_.erase(action);
+  responders_[action] = std::move(answer);
 }
 
 LoopbackReply GameServer::answer(const LoopbackRequest& req) {
@@ -170,6 +177,8 @@ LoopbackReply GameServer::answer(const LoopbackRequest& req) {
     std::lock_guard lock(mutex_);
     if (auto it = scripts_.find(r.action); it != scripts_.end()) {
       s = it->second;
+    } else if (auto at = responders_.find(r.action); at != responders_.end()) {
+      s = at->second(r);
     }
   }
   if (s.never) {

@@ -2,6 +2,7 @@
 // A loopback game server for tests: takes the game's form posts on the server areas and the
 // image upload, records them (fields and parts in the order they came) and answers each
 // action with the reply envelope, or with what the test scripted for that action.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -60,6 +61,10 @@ class GameServer {
   // Every later request of the action gets this answer; unscripted actions get an accepted
   // envelope with null data.
   void script(const std::string& action, ActionScript s);
+  // Every later request of the action gets what answer makes of it (called on the server's
+  // thread, one request at a time); replaces a script of the action.
+  using Responder = std::function<ActionScript(const GameServerRequest&)>;
+  void respond(const std::string& action, Responder answer);
   std::vector<GameServerRequest> requests() const;
   std::vector<GameServerRequest> requests(const std::string& action) const;
 
@@ -72,6 +77,7 @@ class GameServer {
   LoopbackHttpServer http_;
   mutable std::mutex mutex_;
   std::map<std::string, ActionScript> scripts_;
+  std::map<std::string, Responder> responders_;
 };
 
 }  // namespace tf::test
