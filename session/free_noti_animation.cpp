@@ -5,6 +5,7 @@
 #include "platform/tween_bezier.h"
 #include "platform/tween_node.h"
 #include "session/game_flow_screens.h"
+#include "ui/screens_manager.h"
 
 namespace tf {
 
@@ -24,6 +25,7 @@ bool FreeNotiAnimation::checkVideoAdAndShowFree() {
 }
 
 void FreeNotiAnimation::stopAnim() {
+  held_ = false;
   if (isAnimRunning) {
     isAnimRunning = false;
     TweenManager::cancel(node());
@@ -31,6 +33,28 @@ void FreeNotiAnimation::stopAnim() {
     node()->setLocalPosition(origin_);
   }
   node()->setActive(false);
+}
+
+bool FreeNotiAnimation::coveredByAScreen() const {
+  ScreensManager* screens = ScreensManager::instance.get();
+  if (!screens || screens->screenStack().empty()) return false;
+  // A badge on the top screen itself (the start-block choice) is not covered.
+  const Node* top = screens->screenStack().back().get();
+  for (const Node* n = node(); n; n = n->parent()) {
+    if (n == top) return false;
+  }
+  return true;
+}
+
+void FreeNotiAnimation::update() {
+  if (!isAnimRunning) return;
+  const bool covered = coveredByAScreen();
+  if (covered == held_) return;
+  held_ = covered;
+  TweenManager::cancel(node());
+  node()->setLocalRotation(freeOrgRotation);
+  node()->setLocalPosition(origin_);
+  if (!covered) startAnim();
 }
 
 void FreeNotiAnimation::startAnim() {

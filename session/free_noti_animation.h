@@ -26,11 +26,16 @@ class FreeNotiAnimation : public Component {
   std::vector<Vec3> setPoints(float ox, float oy, float oz, int n, float divisor);
 
   void awake() override;
+  // Holds the swing still while a screen is open over the badge (the pause screen over the
+  // HUD), so a covered badge keeps no frame busy, and takes it up again once uncovered.
+  void update() override;
 
  private:
   void swing(bool positive);
+  bool coveredByAScreen() const;
 
   Vec3 origin_{};  // the badge's place in its button, where the paths are laid
+  bool held_ = false;
 };
 
 }  // namespace tf

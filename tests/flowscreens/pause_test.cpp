@@ -7,6 +7,7 @@
 #include "platform/renderer.h"
 #include "platform/ui_button.h"
 #include "platform/ui_text.h"
+#include "session/free_noti_animation.h"
 #include "session/pause_screen.h"
 #include "ui/choice_dialog_small_two_btns.h"
 #include "ui/layout/layout.h"
@@ -245,6 +246,35 @@ TEST_F(PauseTest, MainLoopDrawsNoFrameWhilePaused) {
   harness->stepSeconds(1);
   EXPECT_EQ(Renderer::framesDrawn(), drawn);
   EXPECT_NE(MainLoop::secondsToNextFrame(), 0) << "nothing asks for the next frame";
+}
+
+TEST_F(PauseTest, TheSwingingVideoBadgeHoldsStillUnderThePauseScreen) {
+  flow.video = true;
+  services.video = true;
+  loadFlow();
+  settle();
+  auto* badge = harness->find("videoAdsBtnNoti");
+  ASSERT_NE(badge, nullptr);
+  auto* free = badge->getComponent<FreeNotiAnimation>();
+  ASSERT_NE(free, nullptr);
+  ASSERT_TRUE(free->isAnimRunning) << "a video is offered, so the badge swings";
+  const Vec3 rest = badge->localPosition();
+  ui->onBtnPauseClick();
+  settle();
+  ASSERT_TRUE(isOpen(ScreenType::PauseScreen));
+  harness->render();
+  harness->step(2);
+  const int64_t drawn = Renderer::framesDrawn();
+  harness->stepSeconds(1);
+  EXPECT_EQ(Renderer::framesDrawn(), drawn) << "the covered badge draws no frame";
+  EXPECT_NE(MainLoop::secondsToNextFrame(), 0);
+
+  harness->back();
+  settle();
+  ASSERT_FALSE(isOpen(ScreenType::PauseScreen));
+  EXPECT_TRUE(free->isAnimRunning);
+  harness->stepSeconds(0.5);
+  EXPECT_NE(badge->localPosition().x, rest.x) << "the badge swings again once uncovered";
 }
 
 }  // namespace

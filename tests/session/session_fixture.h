@@ -96,10 +96,11 @@ class FakeServices : public SessionServices {
   std::optional<std::string> giveReward(int) override { return std::nullopt; }
   bool isNewDailyRewardAvailable(bool) override { return false; }
   bool doShowDRFromBG() override { return false; }
-  bool doShowRVInGame() override { return false; }
+  bool doShowRVInGame() override { return video; }
   bool doShowFreeOnShop() override { return false; }
-  bool isVideoAvailable() override { return false; }
+  bool isVideoAvailable() override { return video; }
   PopUp getPopUp() override { return {}; }
+  bool video = false;  // a rewarded video offered in the game
   bool isDeveloper() override { return false; }
   std::string deviceModel() override { return "Test"; }
   void saveGame(GameCoreRules*, bool onServer) override { saves.push_back(onServer); }
