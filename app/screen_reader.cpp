@@ -116,8 +116,10 @@ std::string kindOf(const Node& n) {
     if (!c->isAlive() || !c->enabled()) continue;
     Component* p = c.get();
     if (dynamic_cast<Button*>(p)) button = true;
-    if (auto* t = dynamic_cast<Text*>(p)) text = text || !t->text().empty();
-    else if (dynamic_cast<Image*>(p)) image = true;
+    if (auto* t = dynamic_cast<Text*>(p))
+      text = text || !t->text().empty();
+    else if (dynamic_cast<Image*>(p))
+      image = true;
     if (dynamic_cast<ParticleEmitter*>(p)) particles = true;
     if (dynamic_cast<PointerHandler*>(p)) handler = true;
     if (auto* t = dynamic_cast<PointerTarget*>(p); t && t->raycastTarget()) target = true;
@@ -165,7 +167,9 @@ Json boardJson() {
 
 }  // namespace
 
-Vec2 ScreenReader::toEngine(Vec2 p) { return {p.x - Screen::canvasWidth() * 0.5f, Screen::canvasHeight() * 0.5f - p.y}; }
+Vec2 ScreenReader::toEngine(Vec2 p) {
+  return {p.x - Screen::canvasWidth() * 0.5f, Screen::canvasHeight() * 0.5f - p.y};
+}
 
 Vec2 ScreenReader::toWindow(Vec2 p) { return Screen::toScreen(toEngine(p)); }
 
@@ -184,7 +188,8 @@ std::optional<Vec2> ScreenReader::textCentre(const std::string& text) {
   std::optional<Vec2> found;
   const std::string wanted = squeezeSpaces(text);
   for (const SeenText& t : visibleTexts()) {
-    if (t.text == text || squeezeSpaces(t.text) == wanted) found = Vec2{t.rect.x + t.rect.w / 2, t.rect.y + t.rect.h / 2};
+    if (t.text == text || squeezeSpaces(t.text) == wanted)
+      found = Vec2{t.rect.x + t.rect.w / 2, t.rect.y + t.rect.h / 2};
   }
   return found;
 }

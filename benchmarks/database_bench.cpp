@@ -76,7 +76,7 @@ void saveUserProfile(benchmark::State& state) {
 // Opening a version-13 database (adding the columns it lacks) and running the upgrade check.
 void upgradeFrom13(benchmark::State& state) {
   Setup s;
-  const char* added[] = {"network", "campaign", "siteId", "abTestId", "abTest", "adRev", "exp",
+  const char* added[] = {"network", "campaign", "siteId", "abTestId", "abTest",         "adRev",     "exp",
                          "maxExp",  "hammer",   "swap",   "undo",     "installVersion", "installDt", "afId"};
   {
     auto& db = tf::DatabaseManager::instance()->database();

@@ -43,7 +43,8 @@ void BM_GameScreenJewelChainFrame(benchmark::State& state) {
   Globals::userProfile->userId = "player-1";
   Prefs::setInt("DemoShown", 1);
   BlockLooks::selectTheme(705);
-  h.loadScene("Game", [](Node& root) { buildGameHud(root); }, 1);
+  h.loadScene(
+      "Game", [](Node& root) { buildGameHud(root); }, 1);
   h.step(30);
   GameCore* core = GameCore::Instance();
   GameUIManager* ui = GameUIManager::instance();

@@ -18,8 +18,9 @@ void BM_ThousandTweensOneFrame(benchmark::State& state) {
   std::vector<Target> targets(1000);
   for (size_t i = 0; i < targets.size(); ++i) {
     Target& t = targets[i];
-    tf::TweenManager::to<tf::Vec3>(&t, [&t] { return t.position; }, [&t](const tf::Vec3& v) { t.position = v; },
-                                   tf::Vec3{100, 200, 0}, 1.f + static_cast<float>(i % 7) * 0.1f)
+    tf::TweenManager::to<tf::Vec3>(
+        &t, [&t] { return t.position; }, [&t](const tf::Vec3& v) { t.position = v; }, tf::Vec3{100, 200, 0},
+        1.f + static_cast<float>(i % 7) * 0.1f)
         .ease(i % 2 ? tf::Ease::OutSine : tf::Ease::OutElastic)
         .loops(-1, tf::LoopType::PingPong);
   }

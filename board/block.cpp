@@ -65,8 +65,8 @@ Block* Block::create(Node* parent) {
   const float sizes[] = {38, 28, 32};
   const float periods[] = {0.55f, 0.7f, 0.85f};
   for (int i = 0; i < 3; ++i) {
-    Image* star = makeImage(b->body, ("Star" + std::to_string(i)).c_str(), {sizes[i], sizes[i]}, {1, 1, 1, 0.95f},
-                            false);
+    Image* star =
+        makeImage(b->body, ("Star" + std::to_string(i)).c_str(), {sizes[i], sizes[i]}, {1, 1, 1, 0.95f}, false);
     star->setSprite(BlockLooks::starSprite());
     star->setCornerRadius(sizes[i] / 2);
     star->node()->setLocalPosition(spots[i]);
@@ -159,9 +159,9 @@ void Block::cancelTweens(bool runCompletions) {
   TweenManager::cancel(node(), runCompletions);
   TweenManager::cancel(this, runCompletions);
   TweenManager::cancel(body, runCompletions);
-  for (Component* part : {static_cast<Component*>(bgImage), static_cast<Component*>(overlay1),
-                          static_cast<Component*>(overlay2), static_cast<Component*>(InfinityImg),
-                          static_cast<Component*>(valueText)}) {
+  for (Component* part :
+       {static_cast<Component*>(bgImage), static_cast<Component*>(overlay1), static_cast<Component*>(overlay2),
+        static_cast<Component*>(InfinityImg), static_cast<Component*>(valueText)}) {
     cancelOn(part, runCompletions);
   }
 }

@@ -53,7 +53,7 @@ class BlockBoardView : public BoardView {
     Block* block = nullptr;
     std::uint32_t gen = 0;
     bool live = false;
-    int merging = 0;  // merges of this anchor still playing
+    int merging = 0;      // merges of this anchor still playing
     double mergeEnd = 0;  // monotonic time by which its merges must have finished
     int drawOrder = -1;
     bool restyle = false;  // the theme changed while it merged: its look is redone at the end

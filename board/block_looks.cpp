@@ -48,12 +48,8 @@ int BlockLooks::textAnimType() {
 BlockLook BlockLooks::GetBlockTheme(int exp) {
   current();
   const BlockTheme& t = ThemeManager::GetBlockTheme(exp);
-  return {t.bgSpriteId,
-          t.overlay1SpriteId,
-          t.overlay2SpriteId,
-          t.bgColor.toColor(),
-          t.overlay1Color.toColor(),
-          t.overlay2Color.toColor(),
+  return {t.bgSpriteId,         t.overlay1SpriteId,        t.overlay2SpriteId,
+          t.bgColor.toColor(),  t.overlay1Color.toColor(), t.overlay2Color.toColor(),
           t.textColor.toColor()};
 }
 

@@ -92,8 +92,8 @@ void GameCore::start() {
   for (size_t i = 0; i < blockLaneObjs.size(); ++i) {
     blockLaneObjs[i]->init(static_cast<int>(i), {BoardLayout::laneX(static_cast<int>(i)), 0, 0});
   }
-  for (PowerUpOverlayBase* overlay : {static_cast<PowerUpOverlayBase*>(powerUpDestroy),
-                                      static_cast<PowerUpOverlayBase*>(powerUpSwap)}) {
+  for (PowerUpOverlayBase* overlay :
+       {static_cast<PowerUpOverlayBase*>(powerUpDestroy), static_cast<PowerUpOverlayBase*>(powerUpSwap)}) {
     if (!overlay) continue;
     overlay->init(boardScale_);
     overlay->onBack = [this] {
@@ -204,7 +204,9 @@ void GameCore::setLaneHighlight(int lane, bool on) {
   }
 }
 
-void GameCore::setLanesHighlightColorForExp(int exp) { SetLanesHighlightColor(ThemeManager::GetLanesHighlightColor(exp)); }
+void GameCore::setLanesHighlightColorForExp(int exp) {
+  SetLanesHighlightColor(ThemeManager::GetLanesHighlightColor(exp));
+}
 
 float GameCore::runMergeAnimation(int newExp, BlockRef anchor, const std::vector<BlockRef>& merging) {
   if (!blocks_) return BoardView::runMergeAnimation(newExp, anchor, merging);
@@ -277,7 +279,8 @@ void GameCore::swapPicked(int index, BlockRef block) {
   const BlockState* s = rules_->block(block);
   if (!s) return;
   powerUpSwap->onBlockClick(index, lanesToWorld(BoardLayout::cellCentre(s->row, s->col)));
-  if (index == 1) powerUpSwap->onExchange(static_cast<float>(GameCoreRules::swapBounceTime + GameCoreRules::swapMoveTime));
+  if (index == 1)
+    powerUpSwap->onExchange(static_cast<float>(GameCoreRules::swapBounceTime + GameCoreRules::swapMoveTime));
 }
 
 void GameCore::smashSound() { SoundController::playSmashSfx(); }

@@ -66,8 +66,8 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   Node* dock = nullptr;
   std::vector<Node*> docks;
   Node* secondDock = nullptr;
-  Node* TapToContinuePanel = nullptr;  // filled by the game-flow screens
-  Node* startupBlockScreen = nullptr;  // the easy phase's input blocker
+  Node* TapToContinuePanel = nullptr;        // filled by the game-flow screens
+  Node* startupBlockScreen = nullptr;        // the easy phase's input blocker
   PowerUpDestroy* powerUpDestroy = nullptr;  // the overlays, made by the scene's layout
   PowerUpSwap* powerUpSwap = nullptr;
   // The HUD objects that take the board's tall-screen scale with it (the in-game controller's
@@ -90,8 +90,8 @@ class GameCore : public Component, public BoardView, public BlockInputSink {
   // The application quits: a finished game's save is deleted, a game in play is saved.
   void onApplicationQuit();
 
-  double time = 0;      // seconds of play of the current game
-  double lastTime = 0;  // the monotonic reference of the count
+  double time = 0;            // seconds of play of the current game
+  double lastTime = 0;        // the monotonic reference of the count
   bool isGamePaused = false;  // the application is in the background
 
   void awake() override;

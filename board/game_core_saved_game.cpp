@@ -65,8 +65,10 @@ void GameCore::discardSavedGame(const std::string& message) {
   // escaped line; a text far larger than any record is cut.
   constexpr size_t keptBytes = 65536;
   const std::string& text = profile->savedGame;
-  std::string kept = nlohmann::json(text.substr(0, keptBytes)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (text.size() > keptBytes) kept += " (cut at " + std::to_string(keptBytes) + " of " + std::to_string(text.size()) + " bytes)";
+  std::string kept =
+      nlohmann::json(text.substr(0, keptBytes)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > keptBytes)
+    kept += " (cut at " + std::to_string(keptBytes) + " of " + std::to_string(text.size()) + " bytes)";
   log::error("Rejected saved game: " + kept);
   profile->savedGame.clear();
   AppManager::instance().updateUserProfile(*profile, true);

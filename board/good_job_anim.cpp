@@ -12,7 +12,7 @@ namespace tf {
 
 namespace {
 
-constexpr float kStep = 0.033f;       // green style step
+constexpr float kStep = 0.033f;         // green style step
 constexpr float kMoveStep = 0.033334f;  // move style step
 constexpr float kCanvasHalfWidth = 540;
 
@@ -42,8 +42,7 @@ const std::vector<std::vector<std::string>>& GoodJobAnim::texts() {
       {"Excellent", "Splendid", "Satisfying", "Perfect", "Skilled", "Elegant", "Fantastic", "Stunning", "Terrific",
        "Brilliant"},
       {"Incredible", "Genius", "First Class", "Fascinating", "Majestic", "Spectacular", "Masterful", "Magnificent"},
-      {"Outstanding", "Marvelous", "Exceptional", "Glorious", "Celestial", "Unbelievable", "Extraordinary",
-       "Fabulous"},
+      {"Outstanding", "Marvelous", "Exceptional", "Glorious", "Celestial", "Unbelievable", "Extraordinary", "Fabulous"},
   };
   return tiers;
 }
@@ -70,8 +69,8 @@ GoodJobAnim* GoodJobAnim::create(Node* hud, Node* blocksPanel) {
   g->new_goodJobBgImage->setColor({1, 0.93f, 0.6f, 0});
   g->new_goodJobBgImage->setCornerRadius(110);
   g->new_goodJobBgImage->setRaycastTarget(false);
-  g->new_goodJobText = makeText(g->new_goodJobParent, "NewGoodJobText", {880, 160}, 92, {1, 1, 1, 1},
-                                {0.2f, 0.1f, 0.35f, 1});
+  g->new_goodJobText =
+      makeText(g->new_goodJobParent, "NewGoodJobText", {880, 160}, 92, {1, 1, 1, 1}, {0.2f, 0.1f, 0.35f, 1});
 
   // Green style: a green word over a sparkle sequence.
   g->greenSpriteAnimImage = Node::create("GreenSprite", n)->addComponent<Image>();
@@ -285,9 +284,7 @@ void GoodJobAnim::playMove(int n, Node* /*lastBlock*/, const std::string& word) 
       .append(tween::alpha(new_goodJobText, 0, 10 * s))
       .join(tween::moveLocalY(box, p3, 10 * s))
       .appendCallback([this] { park(); });
-  TweenManager::sequence(box)
-      .append(tween::scale(box, 1.5f, 20 * s))
-      .append(tween::scale(box, 1.1f, 8 * s));
+  TweenManager::sequence(box).append(tween::scale(box, 1.5f, 20 * s)).append(tween::scale(box, 1.1f, 8 * s));
 }
 
 }  // namespace tf

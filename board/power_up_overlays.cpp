@@ -186,8 +186,10 @@ void PowerUpSwap::idle() {
   Vec3 b = iconBlock2->localPosition();
   iconBlock1->setSiblingIndex(iconBlock2->siblingIndex());
   tween::moveLocal(iconBlock1, b, 40 * frame).delay(30 * frame).ease(Ease::OutQuart);
-  tween::moveLocal(iconBlock2, a, 40 * frame).delay(30 * frame).ease(Ease::OutQuart).onComplete(
-      guarded(this, [](PowerUpSwap& s) {
+  tween::moveLocal(iconBlock2, a, 40 * frame)
+      .delay(30 * frame)
+      .ease(Ease::OutQuart)
+      .onComplete(guarded(this, [](PowerUpSwap& s) {
         if (s.isOpen()) s.idle();
       }));
 }

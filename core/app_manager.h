@@ -160,7 +160,9 @@ class AppManager {
   std::function<void()>& onLevelComplete = economy_.onLevelComplete;
 
   // ---- Engagement ----
-  void logAnalyticsEvents(const std::string& evt, bool attribution) { engagement_.logAnalyticsEvents(evt, attribution); }
+  void logAnalyticsEvents(const std::string& evt, bool attribution) {
+    engagement_.logAnalyticsEvents(evt, attribution);
+  }
   void saveFirebaseEvents(const std::string& evt) { engagement_.saveFirebaseEvents(evt); }
   void logFirebasePendingEvents() { engagement_.logFirebasePendingEvents(); }
   PopUp getPopUp() { return engagement_.getPopUp(); }

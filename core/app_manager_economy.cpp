@@ -61,7 +61,8 @@ bool isReportedExp(int exp) {
 }
 
 void logBlockOpen(int exp) {
-  AppManager::instance().logAnalyticsEvents("Block_Open_" + AbbreviationUtility::AbbreviateNumberForEvents(std::pow(2.0, exp)), true);
+  AppManager::instance().logAnalyticsEvents(
+      "Block_Open_" + AbbreviationUtility::AbbreviateNumberForEvents(std::pow(2.0, exp)), true);
 }
 
 }  // namespace
@@ -84,8 +85,7 @@ int PlayerEconomy::getPowerUpCost(int maxExp, int powerUpType) {
       base = Globals::undoBasePrice;
       inc = Globals::undoCostInc;
       break;
-    default:
-      return 100;
+    default: return 100;
   }
   if (maxExp < 10) {
     return std::min(base, kMaxPowerUpCost);
@@ -122,8 +122,7 @@ bool PlayerEconomy::PowerUpUsed(int cost, int powerUpType, bool atGameEnd) {
       name = "Undo";
       counter = &profile->undo;
       break;
-    default:
-      break;
+    default: break;
   }
   if (name) {
     ++*counter;
@@ -327,9 +326,7 @@ void PlayerEconomy::deleteSavedGame() {
   app_.updateUserProfile(*profile, true);
 }
 
-bool PlayerEconomy::isRewardedVideoAvailable() const {
-  return rewardedVideoCheck && rewardedVideoCheck();
-}
+bool PlayerEconomy::isRewardedVideoAvailable() const { return rewardedVideoCheck && rewardedVideoCheck(); }
 
 EventParams PlayerEconomy::createAFEvent() {
   EventParams values;
@@ -425,8 +422,7 @@ bool PlayerEconomy::isDailyGiftsAvailable() {
     DateTime::writePref(kDailyGiftDt, midnight(DateTime::now()));
     Prefs::save();
   }
-  return dayAfter(DateTime::readPref(kDailyGiftDt, midnight(DateTime::now()))) &&
-         isRewardedVideoAvailable();
+  return dayAfter(DateTime::readPref(kDailyGiftDt, midnight(DateTime::now()))) && isRewardedVideoAvailable();
 }
 
 bool PlayerEconomy::doShowDailyGiftsFromBG() {
@@ -478,18 +474,18 @@ void PlayerEconomy::availWheelReward(int rewardQty) {
 // ---- Server gift ---------------------------------------------------------------------------
 
 void PlayerEconomy::getGiftFromCloud(CallBackDelegate callBackMethod) {
-  app_.sendServerAction(Constants::GetSysGift, std::nullopt,
-                   [callBackMethod = std::move(callBackMethod)](int status, const std::any& response) {
-                     std::any result = response;
-                     if (const int* qty = std::any_cast<int>(&response); qty && *qty < 0) {
-                       log::error("The server announced a negative gift of " + std::to_string(*qty) +
-                                  "; taken as none");
-                       result = 0;
-                     }
-                     if (callBackMethod) {
-                       callBackMethod(status, result);
-                     }
-                   });
+  app_.sendServerAction(
+      Constants::GetSysGift, std::nullopt,
+      [callBackMethod = std::move(callBackMethod)](int status, const std::any& response) {
+        std::any result = response;
+        if (const int* qty = std::any_cast<int>(&response); qty && *qty < 0) {
+          log::error("The server announced a negative gift of " + std::to_string(*qty) + "; taken as none");
+          result = 0;
+        }
+        if (callBackMethod) {
+          callBackMethod(status, result);
+        }
+      });
 }
 
 void PlayerEconomy::AvailGift(CallBackDelegate callBackMethod) {

@@ -28,7 +28,6 @@ using EventParams = nlohmann::ordered_map<std::string, std::string>;
 
 class PlayerEconomy {
  public:
-
   explicit PlayerEconomy(AppManager& app) : app_(app) {}
 
   int getPowerUpCost(int maxExp, int powerUpType);

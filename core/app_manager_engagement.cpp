@@ -293,8 +293,7 @@ void Engagement::removeMyData(CallBackDelegate callBackMethod) {
   }
 }
 
-bool Engagement::storeChoice(const char* operation, int UserProfile::*field, int status,
-                             StatusCallBackDelegate done) {
+bool Engagement::storeChoice(const char* operation, int UserProfile::*field, int status, StatusCallBackDelegate done) {
   auto profile = Globals::userProfile;
   if (!profile) {
     log::error(std::string(operation) + ": no profile is loaded");
@@ -304,7 +303,9 @@ bool Engagement::storeChoice(const char* operation, int UserProfile::*field, int
   (*profile).*field = status;
   CallBackDelegate uploaded;
   if (done) {
-    uploaded = [done](int s, const std::any&) { done(s == Constants::Success ? Constants::Success : Constants::Failure); };
+    uploaded = [done](int s, const std::any&) {
+      done(s == Constants::Success ? Constants::Success : Constants::Failure);
+    };
   }
   app_.updateUserProfile(*profile, true, std::move(uploaded));
   return true;

@@ -68,7 +68,9 @@ void GameServerClient::installEnvironment() {
   env.serverUrl = [] { return Settings::text("gameServerUrl"); };
   env.uploadUrl = [] { return Settings::text("imageUploadUrl"); };
   env.context = [] { return AppManager::instance().server().requestContext(); };
-  env.replyCase = [](ZELKHttpRequest& req, const ZELKResponse& reply) { AppManager::instance().server().applyReply(req, reply); };
+  env.replyCase = [](ZELKHttpRequest& req, const ZELKResponse& reply) {
+    AppManager::instance().server().applyReply(req, reply);
+  };
   env.loadImageAsPng = readPictureAsPng;
   ZELKHttpRequest::setEnvironment(std::move(env));
 }
@@ -92,7 +94,7 @@ bool GameServerClient::tokensAllowed() const {
 }
 
 void GameServerClient::sendServerAction(int code, const std::optional<ordered_json>& body,
-                                  CallBackDelegate callBackMethod) {
+                                        CallBackDelegate callBackMethod) {
   auto action = serverAction(code);
   if (!action) {
     log::error("No game-server action has the code " + std::to_string(code));
@@ -156,7 +158,7 @@ void GameServerClient::updateUserProfileToCloud(CallBackDelegate done) {
 }
 
 void GameServerClient::uploadImageToCloud(const std::string& imgPath, const std::string& fileName,
-                                    CallBackDelegate callBackMethod) {
+                                          CallBackDelegate callBackMethod) {
   try {
     ZELKHttpRequest::send(callBackMethod, Constants::UploadFile, ServerArea::uploadFile, imgPath, fileName);
   } catch (const std::exception& e) {
@@ -174,9 +176,7 @@ void GameServerClient::applyReply(ZELKHttpRequest& req, const ZELKResponse& repl
       Prefs::setString("isDeviceInfoSynced", "yes");
       Prefs::save();
       break;
-    case Constants::GetConfigs:
-      app_.config().ingestConfigs(payload);
-      break;
+    case Constants::GetConfigs: app_.config().ingestConfigs(payload); break;
     case Constants::SaveUserProfile: {
       auto profile = records::fromJson<UserProfile>(objectItem(payload));
       req.resObj = std::make_shared<UserProfile>(profile);
@@ -194,18 +194,14 @@ void GameServerClient::applyReply(ZELKHttpRequest& req, const ZELKResponse& repl
       }
       break;
     }
-    case Constants::GetLeaderBoard:
-      req.resObj = leaderboard::readRows(payload);
-      break;
+    case Constants::GetLeaderBoard: req.resObj = leaderboard::readRows(payload); break;
     case Constants::GetOwnLeaderBoard:
       if (auto own = leaderboard::readOwnRow(payload)) {
         req.resObj = *own;
       }
       break;
     case Constants::GetSysGift:
-    case Constants::AvailSysGift:
-      req.resObj = intPayload(payload);
-      break;
+    case Constants::AvailSysGift: req.resObj = intPayload(payload); break;
     case Constants::RemoveMyData:
       req.resObj = reply;
       database().cleanUpDB();
@@ -219,8 +215,7 @@ void GameServerClient::applyReply(ZELKHttpRequest& req, const ZELKResponse& repl
         req.resObj = payload;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -82,8 +82,7 @@ void SocialLogin::linkFacebookUser(StatusCallBackDelegate statusCallBackMethod) 
   }
   Globals::fbLoginProgressPercentage = 20;
   std::weak_ptr<void> life = life_;
-  social.logInWithReadPermissions({"public_profile"},
-                                  Callback<LoginResult>(life, [this, flow](LoginResult result) {
+  social.logInWithReadPermissions({"public_profile"}, Callback<LoginResult>(life, [this, flow](LoginResult result) {
                                     if (current(flow)) AuthCallback(result);
                                   }));
 }

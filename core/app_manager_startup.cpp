@@ -139,8 +139,8 @@ void AppLifecycle::appStartUp(StatusCallBackDelegate callback) {
     step = "isDeveloper";
     UIGlobals::isDeveloperUser = isDeveloper();
   } catch (const std::exception& e) {
-    log::error(std::string("Exception in appStartUp = ") + typeid(e).name() + ": " + e.what() + "\n" + e.what() +
-               "\n" + "AppLifecycle::appStartUp, step " + step + "\n" + "(no stack trace)");
+    log::error(std::string("Exception in appStartUp = ") + typeid(e).name() + ": " + e.what() + "\n" + e.what() + "\n" +
+               "AppLifecycle::appStartUp, step " + step + "\n" + "(no stack trace)");
     // The country wait and the screens after it read the profile: a guest in memory only.
     if (!Globals::userProfile) {
       Globals::userProfile = std::make_shared<UserProfile>(newGuestProfile());
@@ -317,7 +317,8 @@ void AppLifecycle::getIPLocation() {
   options.totalTimeout = kGeolocationTimeout;
   auto& env = ZELKHttpRequest::environment();
   HttpClient& client = env.client ? *env.client : HttpClient::shared();
-  client.get(url, options, [](const HttpResponse& response) { AppManager::instance().lifecycle().getIPLocationCallback(response); });
+  client.get(url, options,
+             [](const HttpResponse& response) { AppManager::instance().lifecycle().getIPLocationCallback(response); });
 }
 
 void AppLifecycle::getIPLocationCallback(const HttpResponse& response) {

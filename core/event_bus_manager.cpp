@@ -103,8 +103,8 @@ size_t EventBusManager::listenerCount(EvtType eventType) const {
   if (it == eventDictionary.end()) {
     return 0;
   }
-  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
-                                           [](const auto& e) { return e->live(); }));
+  return static_cast<size_t>(
+      std::count_if(it->second.begin(), it->second.end(), [](const auto& e) { return e->live(); }));
 }
 
 }  // namespace tf

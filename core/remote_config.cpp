@@ -74,12 +74,9 @@ std::optional<int> parseTagInteger(std::string_view text) {
   return static_cast<int>(value);
 }
 
-int tagInt(const std::optional<std::string>& tag) {
-  return tag ? parseTagInteger(*tag).value_or(0) : 0;
-}
+int tagInt(const std::optional<std::string>& tag) { return tag ? parseTagInteger(*tag).value_or(0) : 0; }
 
-bool scheduledCallDue(int status, const std::optional<std::string>& tag1, std::string_view lastRun,
-                      DateTime now) {
+bool scheduledCallDue(int status, const std::optional<std::string>& tag1, std::string_view lastRun, DateTime now) {
   if (status != Constants::Success) {
     return false;
   }
@@ -136,9 +133,8 @@ void RemoteConfig::APIScheduler() {
   if (doCallAPI(FeaturesTypes::FeaturesConfig)) {
     getFeaturesConfigFromCloud(false);
   }
-  if (doCallAPI(FeaturesTypes::SqlsDef) && doCallAPI(FeaturesTypes::UserProgress) &&
-      Globals::userProfile && Globals::userProfile->country == "UnKnown" && internetUp() &&
-      onIPLocationRetry) {
+  if (doCallAPI(FeaturesTypes::SqlsDef) && doCallAPI(FeaturesTypes::UserProgress) && Globals::userProfile &&
+      Globals::userProfile->country == "UnKnown" && internetUp() && onIPLocationRetry) {
     onIPLocationRetry();
   }
   Prefs::save();
@@ -174,8 +170,9 @@ void RemoteConfig::ingestConfigs(const json& payload) {
       }
       DateTime::writePref("ServerDateTime", *serverNow);
       // The same moment as an instant: as far from now as the server's local time is.
-      Globals::ServerDateTime = Clock::wallNow() + std::chrono::duration_cast<Clock::WallTime::duration>(
-                                                       std::chrono::duration<double>(serverNow->secondsSince(DateTime::now())));
+      Globals::ServerDateTime =
+          Clock::wallNow() + std::chrono::duration_cast<Clock::WallTime::duration>(
+                                 std::chrono::duration<double>(serverNow->secondsSince(DateTime::now())));
     }
     if (row.type >= kDailyRewardMonthFloor) {
       app_.economy().HandleDailyRewardResponseFromCloud(row);

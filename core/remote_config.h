@@ -47,8 +47,7 @@ int tagInt(const std::optional<std::string>& tag);
 
 // The scheduled-call time rule: status exactly 100 and now later than lastRun plus the tag1
 // minutes. A lastRun that is no date-time counts as due at once.
-bool scheduledCallDue(int status, const std::optional<std::string>& tag1, std::string_view lastRun,
-                      DateTime now);
+bool scheduledCallDue(int status, const std::optional<std::string>& tag1, std::string_view lastRun, DateTime now);
 
 class RemoteConfig {
  public:

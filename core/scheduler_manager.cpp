@@ -43,11 +43,10 @@ void SchedulerManager::onDestroy() {
   }
 }
 
-void SchedulerManager::addNewEvent(std::function<void()> action, double intervalInSec,
-                                   bool repeatIt, std::optional<std::weak_ptr<void>> owner) {
+void SchedulerManager::addNewEvent(std::function<void()> action, double intervalInSec, bool repeatIt,
+                                   std::optional<std::weak_ptr<void>> owner) {
   std::ostringstream line;
-  line << "Adding to SchedulerManager: " << typeName(action.target_type())
-       << ", interval: " << intervalInSec;
+  line << "Adding to SchedulerManager: " << typeName(action.target_type()) << ", interval: " << intervalInSec;
   log::info(line.str());
   SchedulerEvents item;
   item.action = std::move(action);

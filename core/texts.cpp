@@ -13,8 +13,7 @@ const std::string Texts::fbLoginTitle = "FACEBOOK LOGIN";
 const std::string Texts::fbLoginFailTitle = "FACEBOOK LOGIN FAILED";
 const std::string Texts::fbLoginFailMsg = "Oops! Something went wrong :( \n Please, try again.";
 const std::string Texts::errorTitle = "ERROR";
-const std::string Texts::shareTextGame =
-    "My New Best Game. Install from Below Link & Lets Play Free NOW!\n";
+const std::string Texts::shareTextGame = "My New Best Game. Install from Below Link & Lets Play Free NOW!\n";
 const std::string Texts::euCountriesList =
     "Pakistan,Austria,Belgium,Bulgaria,Croatia,Cyprus,Czech Republic,Denmark,Estonia,Finland,"
     "France,Germany,Greece,Hungary,Ireland,Italy,Latvia,Lithuania,Luxembourg,Malta,Netherlands,"

@@ -35,7 +35,8 @@ inline void quietLogs() {
 inline const std::filesystem::path& dataFolder() {
   // Never destroyed: the exit handler below still needs it.
   static const auto* dir = [] {
-    std::filesystem::path root = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::filesystem::path root =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     auto* d = new std::filesystem::path(root / ("tf-fuzz-" + std::to_string(::getpid())));
     std::filesystem::remove_all(*d);
     std::filesystem::create_directories(*d);

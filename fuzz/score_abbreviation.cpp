@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&value, data + 1, sizeof value);
     for (const std::string& s :
          {AbbreviationUtility::AbbreviateNumber(value), AbbreviationUtility::AbbreviateNumberInSideText(value),
-          AbbreviationUtility::AbbreviateNumberForShareText(value), AbbreviationUtility::AbbreviateNumberForEvents(value)}) {
+          AbbreviationUtility::AbbreviateNumberForShareText(value),
+          AbbreviationUtility::AbbreviateNumberForEvents(value)}) {
       if (s.size() > 400) {
         tf::fuzz::broken("a block value abbreviation of " + std::to_string(s.size()) + " characters");
       }

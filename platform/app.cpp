@@ -153,7 +153,8 @@ std::optional<Clock::WallTime> parseLocalTime(const std::string& s) {
   std::time_t t = std::mktime(&parts);
   // mktime moves parts that are out of range (a 31st of April): refuse those.
   if (t == static_cast<std::time_t>(-1) || parts.tm_year != asked.tm_year || parts.tm_mon != asked.tm_mon ||
-      parts.tm_mday != asked.tm_mday || parts.tm_hour != asked.tm_hour || parts.tm_min != asked.tm_min || parts.tm_sec != asked.tm_sec) {
+      parts.tm_mday != asked.tm_mday || parts.tm_hour != asked.tm_hour || parts.tm_min != asked.tm_min ||
+      parts.tm_sec != asked.tm_sec) {
     return std::nullopt;
   }
   return std::chrono::system_clock::from_time_t(t);
@@ -235,7 +236,8 @@ std::optional<int> App::parseArgs(const std::vector<std::string>& args, AppOptio
       if (*end != '\0' || n > 0xFFFFFFFFull) return fail("--seed needs a number from 0 to 4294967295");
       out.seed = static_cast<std::uint32_t>(n);
     } else if (a == "--now") {
-      if (!value(v) || !(out.now = parseLocalTime(v))) return fail("--now needs a local time like \"2025-03-14 12:00:00\"");
+      if (!value(v) || !(out.now = parseLocalTime(v)))
+        return fail("--now needs a local time like \"2025-03-14 12:00:00\"");
     } else {
       return fail("unknown option " + a);
     }

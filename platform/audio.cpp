@@ -23,7 +23,7 @@ constexpr int kChannels = 32;
 constexpr size_t kKeptClipBytes = 2u << 20;
 
 struct SourceState {
-  int channel = -1;   // mixer
+  int channel = -1;      // mixer
   bool playing = false;  // recording
 };
 

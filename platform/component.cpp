@@ -18,9 +18,7 @@ void Component::setEnabled(bool on) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return isAlive() && enabled_ && node_ && node_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return isAlive() && enabled_ && node_ && node_->activeInHierarchy(); }
 
 void Component::destroy() {
   if (!isAlive()) return;

@@ -10,18 +10,18 @@
 namespace tf {
 
 struct DeviceFacts {
-  std::string operatingSystem;        // kernel name, release and machine
-  std::string deviceModel;            // the board's product name, else the machine type
-  std::string deviceType;             // "Desktop", "Handheld" or "Unknown"
+  std::string operatingSystem;  // kernel name, release and machine
+  std::string deviceModel;      // the board's product name, else the machine type
+  std::string deviceType;       // "Desktop", "Handheld" or "Unknown"
   std::string deviceUniqueIdentifier;
   std::string operatingSystemFamily;  // "Linux"
   int processorCount = 0;
-  int processorFrequency = 0;         // MHz
+  int processorFrequency = 0;  // MHz
   std::string processorType;
-  int systemMemorySize = 0;           // MB
-  std::string graphicsDeviceType;     // the renderer's back end, "Null" without one
+  int systemMemorySize = 0;        // MB
+  std::string graphicsDeviceType;  // the renderer's back end, "Null" without one
   std::string graphicsDeviceVendor;
-  int graphicsMemorySize = 0;         // MB, 0 when unknown
+  int graphicsMemorySize = 0;  // MB, 0 when unknown
   bool supportsVibration = false;
   bool supportsLocationService = false;
   bool supportsAccelerometer = false;

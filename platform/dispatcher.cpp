@@ -16,9 +16,7 @@ Dispatcher& Dispatcher::main() {
 
 void Dispatcher::post(Work work) { add(0, false, {}, std::move(work)); }
 
-void Dispatcher::post(std::weak_ptr<void> owner, Work work) {
-  add(0, true, std::move(owner), std::move(work));
-}
+void Dispatcher::post(std::weak_ptr<void> owner, Work work) { add(0, true, std::move(owner), std::move(work)); }
 
 void Dispatcher::postAfter(double seconds, Work work) { add(seconds, false, {}, std::move(work)); }
 
@@ -43,8 +41,7 @@ int Dispatcher::drain() {
       return 0;
     }
     double now = Clock::monotonic();
-    auto split = std::stable_partition(items_.begin(), items_.end(),
-                                       [now](const Item& i) { return i.due > now; });
+    auto split = std::stable_partition(items_.begin(), items_.end(), [now](const Item& i) { return i.due > now; });
     ready.assign(std::make_move_iterator(split), std::make_move_iterator(items_.end()));
     items_.erase(split, items_.end());
   }

@@ -24,8 +24,7 @@ class Files {
   static std::optional<std::string> readAsset(std::string_view rel);
 
   // A whole file's bytes; nullopt when it cannot be read or is larger than maxBytes.
-  static std::optional<std::string> readFile(const std::filesystem::path& file,
-                                             size_t maxBytes = 16 * 1024 * 1024);
+  static std::optional<std::string> readFile(const std::filesystem::path& file, size_t maxBytes = 16 * 1024 * 1024);
 
   // Writes the bytes to a temporary file beside the target, syncs it and renames it over the
   // target, so a crash leaves either the old or the new content. Creates missing folders.
@@ -34,8 +33,8 @@ class Files {
   // Renames an unusable file (and each companion named by appending a suffix, "" being the file
   // itself) to "<file>.broken-<local date>[-n]<suffix>", never deleting anything. Returns the new
   // name of the file for the caller's log line, or nullopt when it could not be moved (logged).
-  static std::optional<std::filesystem::path> moveAside(
-      const std::filesystem::path& file, std::initializer_list<const char*> suffixes = {""});
+  static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file,
+                                                        std::initializer_list<const char*> suffixes = {""});
 };
 
 }  // namespace tf

@@ -60,9 +60,8 @@ std::optional<std::string> encode(const PixelImage& image, Save save, const char
     return std::nullopt;
   }
   initOnce();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     log::error(std::string("Cannot encode ") + what + ": " + SDL_GetError());
     return std::nullopt;
@@ -88,13 +87,14 @@ std::optional<std::string> encode(const PixelImage& image, Save save, const char
 }  // namespace
 
 std::optional<std::string> ImageCodec::encodePng(const PixelImage& image) {
-  return encode(image, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 1); }, "PNG");
+  return encode(
+      image, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 1); }, "PNG");
 }
 
 std::optional<std::string> ImageCodec::encodeJpeg(const PixelImage& image, int quality) {
   quality = std::clamp(quality, 1, 100);
-  return encode(image, [quality](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 1, quality); },
-                "JPEG");
+  return encode(
+      image, [quality](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 1, quality); }, "JPEG");
 }
 
 std::optional<PixelImage> ImageCodec::decode(std::string_view bytes) {

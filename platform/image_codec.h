@@ -12,9 +12,7 @@ struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom, R G B A
-  bool valid() const {
-    return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * height * 4;
-  }
+  bool valid() const { return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * height * 4; }
 };
 
 class ImageCodec {

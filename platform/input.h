@@ -16,10 +16,10 @@ class Node;
 class Component;
 
 struct PointerEvent {
-  Vec2 position;       // canvas units
-  Vec2 screenPosition; // window pixels
-  Vec2 delta;          // canvas units since the previous event
-  Vec2 pressPosition;  // canvas units
+  Vec2 position;        // canvas units
+  Vec2 screenPosition;  // window pixels
+  Vec2 delta;           // canvas units since the previous event
+  Vec2 pressPosition;   // canvas units
   bool dragging = false;
 };
 

@@ -11,8 +11,8 @@
 namespace tf {
 
 Affine Affine::operator*(const Affine& o) const {
-  return {a * o.a + c * o.b,          b * o.a + d * o.b,          a * o.c + c * o.d,
-          b * o.c + d * o.d,          a * o.tx + c * o.ty + tx,   b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine Affine::inverse() const {
@@ -169,9 +169,7 @@ Affine Node::localMatrix() const {
   return {cs * scale_.x, sn * scale_.x, -sn * scale_.y, cs * scale_.y, position_.x, position_.y};
 }
 
-Affine Node::worldMatrix() const {
-  return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
-}
+Affine Node::worldMatrix() const { return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix(); }
 
 Vec3 Node::worldPosition() const {
   Vec2 p = parent_ ? parent_->worldMatrix().apply(position_.xy()) : position_.xy();

@@ -39,7 +39,9 @@ class Handle {
   void reset() { *this = Handle(); }
 
   template <class U>
-  Handle<U> as() const { return Handle<U>(dynamic_cast<U*>(get())); }
+  Handle<U> as() const {
+    return Handle<U>(dynamic_cast<U*>(get()));
+  }
 
  private:
   T* ptr_ = nullptr;

@@ -37,13 +37,13 @@ Color ColorGradient::at(float time) const {
   float t = std::clamp(time, 0.f, 1.f);
   Color c{1, 1, 1, 1};
   if (!colors.empty()) {
-    c = sampleKeys(colors, t, [](const ColorKey& k) { return k.color; },
-                   [](Color a, Color b, float k) { return lerp(a, b, k); });
+    c = sampleKeys(
+        colors, t, [](const ColorKey& k) { return k.color; }, [](Color a, Color b, float k) { return lerp(a, b, k); });
   }
   c.a = 1;
   if (!alphas.empty()) {
-    c.a = sampleKeys(alphas, t, [](const AlphaKey& k) { return k.alpha; },
-                     [](float a, float b, float k) { return lerp(a, b, k); });
+    c.a = sampleKeys(
+        alphas, t, [](const AlphaKey& k) { return k.alpha; }, [](float a, float b, float k) { return lerp(a, b, k); });
   }
   return c;
 }

@@ -39,20 +39,20 @@ struct ParticleSettings {
   float duration = 1;  // seconds of emission per play
   bool looping = false;
   bool playOnEnable = true;
-  int burst = 0;       // particles at the start of each play
-  float rate = 0;      // particles per second while emitting
+  int burst = 0;   // particles at the start of each play
+  float rate = 0;  // particles per second while emitting
   int maxParticles = 500;
   Range<float> lifetime{1, 1};
-  Range<float> speed{100, 100};       // canvas units per second
-  Range<float> direction{0, 360};     // degrees, 0 along +x, counter-clockwise
-  Range<float> size{20, 20};          // canvas units
+  Range<float> speed{100, 100};    // canvas units per second
+  Range<float> direction{0, 360};  // degrees, 0 along +x, counter-clockwise
+  Range<float> size{20, 20};       // canvas units
   Range<Color> color{{1, 1, 1, 1}, {1, 1, 1, 1}};
-  Range<float> rotation{0, 0};        // start angle in degrees
-  Range<float> spin{0, 0};            // degrees per second
-  Vec2 gravity{0, 0};                 // canvas units per second squared (y up)
+  Range<float> rotation{0, 0};  // start angle in degrees
+  Range<float> spin{0, 0};      // degrees per second
+  Vec2 gravity{0, 0};           // canvas units per second squared (y up)
   bool colorOverLife = false;
   ColorGradient colorOverLifetime;
-  std::string sprite;                 // empty: a plain round dot
+  std::string sprite;  // empty: a plain round dot
 };
 
 struct Particle {

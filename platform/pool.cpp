@@ -61,8 +61,7 @@ Pool* find(const std::string& name) {
 
 }  // namespace
 
-void ObjectPool::create(const std::string& name, Factory factory, int prefill, Node* parkUnder,
-                        bool growWhenEmpty) {
+void ObjectPool::create(const std::string& name, Factory factory, int prefill, Node* parkUnder, bool growWhenEmpty) {
   Pool& pool = pools()[name];
   pool = Pool{};
   pool.factory = std::move(factory);

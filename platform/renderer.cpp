@@ -57,10 +57,9 @@ struct DrawCmd {
       return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
     };
     return kind == o.kind && sameM(m, o.m) && rect == o.rect && color == o.color && sprite == o.sprite &&
-           picture == o.picture &&
-           radius == o.radius && borders == o.borders && text == o.text && font == o.font && size == o.size &&
-           align == o.align && wrap == o.wrap && lineSpacing == o.lineSpacing && outline == o.outline &&
-           outlineColor == o.outlineColor;
+           picture == o.picture && radius == o.radius && borders == o.borders && text == o.text && font == o.font &&
+           size == o.size && align == o.align && wrap == o.wrap && lineSpacing == o.lineSpacing &&
+           outline == o.outline && outlineColor == o.outlineColor;
   }
 };
 
@@ -97,8 +96,7 @@ bool offCanvas(const Affine& m, const Rect& r, float margin) {
 float textOverflow(const Text& t) {
   size_t glyphs = 0;
   for (unsigned char c : t.text()) glyphs += (c & 0xC0) != 0x80;
-  return (t.fontSize() * 1.5f + t.outlineWidth()) * static_cast<float>(std::max<size_t>(1, glyphs)) +
-         t.outlineWidth();
+  return (t.fontSize() * 1.5f + t.outlineWidth()) * static_cast<float>(std::max<size_t>(1, glyphs)) + t.outlineWidth();
 }
 
 void collect(Node* node, float alpha, std::vector<DrawCmd>& out) {
@@ -202,7 +200,7 @@ struct ScaledKey {
   int left = 0, bottom = 0, right = 0, top = 0;      // on screen
   int sLeft = 0, sBottom = 0, sRight = 0, sTop = 0;  // in the sprite
   bool sliced = false;
-  int radius = 0;  // rounded corners, in pixels
+  int radius = 0;                   // rounded corners, in pixels
   Uint8 r = 255, g = 255, b = 255;  // the tint, baked in
   auto tie() const {
     return std::tie(w, h, left, bottom, right, top, sLeft, sBottom, sRight, sTop, sliced, radius, r, g, b);
@@ -251,7 +249,7 @@ struct State {
   TexturePtr base;
   int baseW = 0, baseH = 0;
   std::vector<DrawCmd> baseCmds;
-  int64_t baseBuiltAt = -1000;  // the frame it was last drawn in
+  int64_t baseBuiltAt = -1000;    // the frame it was last drawn in
   bool windowKeepsFrame = false;  // the software renderer's window pixels stay between frames
   float lastScale = 0;
   Vec2 lastCanvas;
@@ -303,8 +301,8 @@ void drawGeometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const std:
 
 // A quad given by local corners (x0,y0)-(x1,y1) with texture coordinates (u0,v0)-(u1,v1);
 // v runs downwards in the texture while y runs upwards.
-void addQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const Affine& m, float x0, float y0, float x1,
-             float y1, float u0, float v0, float u1, float v1, SDL_Color col) {
+void addQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const Affine& m, float x0, float y0, float x1, float y1,
+             float u0, float v0, float u1, float v1, SDL_Color col) {
   int base = static_cast<int>(v.size());
   auto vert = [&](float x, float y, float u, float t) {
     Vec2 p = m.apply({x, y});
@@ -453,8 +451,8 @@ void tintSurface(SDL_Surface* s, Uint8 r, Uint8 gr, Uint8 b) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       Uint32 p = row[x];
-      row[x] = (p & 0xFF000000u) | (mul((p >> 16) & 0xFF, r) << 16) | (mul((p >> 8) & 0xFF, gr) << 8) |
-               mul(p & 0xFF, b);
+      row[x] =
+          (p & 0xFF000000u) | (mul((p >> 16) & 0xFF, r) << 16) | (mul((p >> 8) & 0xFF, gr) << 8) | mul(p & 0xFF, b);
     }
   }
 }
@@ -607,7 +605,8 @@ bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Col
   float det = std::fabs(m.a * m.d - m.b * m.c);
   if (det < 1e-12f) return true;  // scaled to nothing
   SDL_FRect f;
-  if (!tex && d.radius > 0 && r.w == r.h && d.radius >= r.w * 0.5f && std::fabs(m.a * m.a + m.b * m.b - det) < 1e-3f * det) {
+  if (!tex && d.radius > 0 && r.w == r.h && d.radius >= r.w * 0.5f &&
+      std::fabs(m.a * m.a + m.b * m.b - det) < 1e-3f * det) {
     // A round dot looks the same at any angle: drawn upright around its centre.
     Vec2 c = m.apply({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
     float half = r.w * 0.5f * std::sqrt(det);
@@ -672,9 +671,7 @@ bool drawImageFast(const DrawCmd& d, const Affine& m, SizedTexture* tex, SDL_Col
 
 void drawImage(const DrawCmd& d, const Affine& m) {
   SDL_Color col = toSdl(d.color);
-  SizedTexture* tex = d.picture         ? pictureTexture(d.picture)
-                      : d.sprite.empty() ? nullptr
-                                         : spriteTexture(d.sprite);
+  SizedTexture* tex = d.picture ? pictureTexture(d.picture) : d.sprite.empty() ? nullptr : spriteTexture(d.sprite);
   if (drawImageFast(d, m, tex, col)) return;
   const Rect& r = d.rect;
   std::vector<SDL_Vertex> v;
@@ -794,7 +791,8 @@ int textWidth(TTF_Font* f, const std::string& s) {
 // Lays a text out in raster pixels at `px` pixels per canvas unit.
 const std::vector<TextPiece>& layout(const DrawCmd& d, float px) {
   std::string key = d.text + '\x1f' + d.font + '\x1f';
-  const float numbers[] = {d.size, px, d.rect.w, d.rect.h, d.lineSpacing, static_cast<float>(d.align), d.wrap ? 1.f : 0.f};
+  const float numbers[] = {
+      d.size, px, d.rect.w, d.rect.h, d.lineSpacing, static_cast<float>(d.align), d.wrap ? 1.f : 0.f};
   key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
   if (auto it = g.layouts.find(key); it != g.layouts.end()) return it->second;
   if (g.layouts.size() >= kMaxLayouts) g.layouts.clear();
@@ -1081,8 +1079,10 @@ bool damageBetween(const std::vector<DrawCmd>& now, const std::vector<DrawCmd>& 
     // Commands that came (or went) before the next match.
     size_t came = 0, went = 0;
     for (size_t k = 1; k <= kLookAhead && !came && !went; ++k) {
-      if (i + k < n && now[i + k] == before[j]) came = k;
-      else if (j + k < m && now[i] == before[j + k]) went = k;
+      if (i + k < n && now[i + k] == before[j])
+        came = k;
+      else if (j + k < m && now[i] == before[j + k])
+        went = k;
     }
     if (came) {
       for (size_t k = 0; k < came; ++k) {
@@ -1186,7 +1186,8 @@ bool Renderer::initWindow(SDL_Window* window) {
   g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!g.renderer) g.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   SDL_RendererInfo info{};
-  g.windowKeepsFrame = g.renderer && SDL_GetRendererInfo(g.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  g.windowKeepsFrame =
+      g.renderer && SDL_GetRendererInfo(g.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   int w = 0, h = 0;
   if (g.renderer) SDL_GetRendererOutputSize(g.renderer, &w, &h);
   Screen::setSize(w, h);
@@ -1260,7 +1261,8 @@ bool Renderer::render() {
   const SDL_Rect screen{0, 0, Screen::width(), Screen::height()};
   const bool needsFrame = g.window && !g.windowKeepsFrame;
   if (needsFrame && (!g.frame || g.frameW != screen.w || g.frameH != screen.h)) {
-    g.frame.reset(SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.w, screen.h));
+    g.frame.reset(
+        SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.w, screen.h));
     g.frameW = screen.w;
     g.frameH = screen.h;
     if (g.frame) SDL_SetTextureBlendMode(g.frame.get(), SDL_BLENDMODE_NONE);
@@ -1411,8 +1413,8 @@ bool Renderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   width = s->w;
   height = s->h;
   rgba.resize(static_cast<size_t>(width) * height * 4);
-  return SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
-                           rgba.data(), width * 4) == 0;
+  return SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                           width * 4) == 0;
 }
 
 int Renderer::drawCallCount() { return g.drawCalls; }

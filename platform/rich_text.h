@@ -11,11 +11,11 @@ namespace tf {
 struct RichRun {
   enum class Kind { Text, Gap, Break };
   Kind kind = Kind::Text;
-  std::string text;   // Text: UTF-8
-  float size = 0;     // Text: font size in canvas units (superscript already applied)
-  float rise = 0;     // Text: baseline raised by this much (superscript)
-  float mspace = 0;   // Text: fixed advance per character, 0 for the font's own
-  float gap = 0;      // Gap: width in canvas units
+  std::string text;  // Text: UTF-8
+  float size = 0;    // Text: font size in canvas units (superscript already applied)
+  float rise = 0;    // Text: baseline raised by this much (superscript)
+  float mspace = 0;  // Text: fixed advance per character, 0 for the font's own
+  float gap = 0;     // Gap: width in canvas units
   bool operator==(const RichRun&) const = default;
 };
 

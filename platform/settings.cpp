@@ -49,8 +49,8 @@ void Settings::load(const std::filesystem::path& shippedFile, const std::filesys
         if (it == merged.end()) {
           log::warning("Unknown setting \"" + key + "\" in " + userFile.string() + " is ignored");
         } else if (!sameKind(*it, value) ||
-                   (value.is_array() && !std::all_of(value.begin(), value.end(),
-                                                     [](const auto& v) { return v.is_string(); }))) {
+                   (value.is_array() &&
+                    !std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_string(); }))) {
           log::error("Setting \"" + key + "\" in " + userFile.string() + " has the wrong kind; it is ignored");
         } else {
           *it = value;

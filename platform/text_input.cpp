@@ -126,21 +126,11 @@ void TextInput::pressKey(Key key) {
       text_ = join(cps);
       changed();
       return;
-    case Key::Left:
-      caret_ = caret_ > 0 ? caret_ - 1 : 0;
-      break;
-    case Key::Right:
-      caret_ = caret_ < n ? caret_ + 1 : n;
-      break;
-    case Key::Home:
-      caret_ = 0;
-      break;
-    case Key::End:
-      caret_ = n;
-      break;
-    case Key::Enter:
-      blur();
-      return;
+    case Key::Left: caret_ = caret_ > 0 ? caret_ - 1 : 0; break;
+    case Key::Right: caret_ = caret_ < n ? caret_ + 1 : n; break;
+    case Key::Home: caret_ = 0; break;
+    case Key::End: caret_ = n; break;
+    case Key::Enter: blur(); return;
   }
   refresh();
 }
@@ -154,30 +144,15 @@ bool TextInput::handleEvent(const SDL_Event& event) {
   }
   if (event.type != SDL_KEYDOWN) return false;
   switch (event.key.keysym.sym) {
-    case SDLK_BACKSPACE:
-      field->pressKey(Key::Backspace);
-      return true;
-    case SDLK_DELETE:
-      field->pressKey(Key::Delete);
-      return true;
-    case SDLK_LEFT:
-      field->pressKey(Key::Left);
-      return true;
-    case SDLK_RIGHT:
-      field->pressKey(Key::Right);
-      return true;
-    case SDLK_HOME:
-      field->pressKey(Key::Home);
-      return true;
-    case SDLK_END:
-      field->pressKey(Key::End);
-      return true;
+    case SDLK_BACKSPACE: field->pressKey(Key::Backspace); return true;
+    case SDLK_DELETE: field->pressKey(Key::Delete); return true;
+    case SDLK_LEFT: field->pressKey(Key::Left); return true;
+    case SDLK_RIGHT: field->pressKey(Key::Right); return true;
+    case SDLK_HOME: field->pressKey(Key::Home); return true;
+    case SDLK_END: field->pressKey(Key::End); return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      field->pressKey(Key::Enter);
-      return true;
-    default:
-      return false;
+    case SDLK_KP_ENTER: field->pressKey(Key::Enter); return true;
+    default: return false;
   }
 }
 

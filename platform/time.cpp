@@ -17,9 +17,7 @@ double Clock::monotonic() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-Clock::WallTime Clock::wallNow() {
-  return g_virtual ? g_virtualWall : std::chrono::system_clock::now() + g_wallOffset;
-}
+Clock::WallTime Clock::wallNow() { return g_virtual ? g_virtualWall : std::chrono::system_clock::now() + g_wallOffset; }
 
 void Clock::useVirtual(WallTime wallStart) {
   g_virtual = true;
@@ -46,14 +44,14 @@ void Clock::advance(double seconds) {
     return;
   }
   g_virtualMono += seconds;
-  g_virtualWall += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(seconds));
+  g_virtualWall +=
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 void Clock::shiftWall(double seconds) {
   if (g_virtual) {
-    g_virtualWall += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(seconds));
+    g_virtualWall +=
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
   }
 }
 

@@ -38,8 +38,8 @@ struct Tween {
   bool started = false;
   bool dead = false;
 
-  int play = 0;       // index of the current play
-  double local = 0;   // seconds into the current play
+  int play = 0;      // index of the current play
+  double local = 0;  // seconds into the current play
   std::function<void()> onComplete;
   std::function<void(float)> onUpdate;
 
@@ -268,7 +268,7 @@ class Manager {
         for (auto& c : t.children) c.side = -1;
       }
       if (plays < 0) t.play %= 2;  // only the direction matters when endless
-      if (t.duration <= 0) {         // an endless zero-length tween plays once a frame
+      if (t.duration <= 0) {       // an endless zero-length tween plays once a frame
         t.local = 0;
         return;
       }
@@ -423,8 +423,7 @@ void TweenManager::update(float scaledDelta, float unscaledDelta) {
 }
 
 void TweenManager::attachToMainLoop() {
-  MainLoop::addHook(MainLoop::Stage::Tweens,
-                    [] { update(FrameTime::deltaTime(), FrameTime::unscaledDeltaTime()); });
+  MainLoop::addHook(MainLoop::Stage::Tweens, [] { update(FrameTime::deltaTime(), FrameTime::unscaledDeltaTime()); });
   MainLoop::addWakeSource([] { return secondsToNextFrame(FrameTime::timeScale()); });
 }
 
@@ -437,15 +436,15 @@ TweenRef TweenManager::value(const Object* target, float from, float end, float 
   auto set = [fn = std::move(onValue)](const float& v) {
     if (fn) fn(v);
   };
-  return to<float>(target, [from] { return from; }, std::move(set), end, duration);
+  return to<float>(
+      target, [from] { return from; }, std::move(set), end, duration);
 }
 
 namespace {
 
 class PathDriver : public TweenDriver {
  public:
-  PathDriver(std::function<void(const Vec3&)> set, BezierPath path)
-      : set_(std::move(set)), path_(std::move(path)) {}
+  PathDriver(std::function<void(const Vec3&)> set, BezierPath path) : set_(std::move(set)), path_(std::move(path)) {}
   void capture() override {}
   void apply(float eased) override {
     if (!path_.empty()) set_(path_.pointAtDistance(eased));
@@ -471,9 +470,7 @@ TweenId TweenManager::delayedCall(const Object* owner, float seconds, std::funct
   return add(owner, nullptr, 0).delay(seconds).unscaled(unscaled).onComplete(std::move(fn));
 }
 
-SequenceRef TweenManager::sequence(const Object* target) {
-  return SequenceRef(add(target, nullptr, 0).id());
-}
+SequenceRef TweenManager::sequence(const Object* target) { return SequenceRef(add(target, nullptr, 0).id()); }
 
 void TweenManager::cancel(const Object* target, bool runCompletions) {
   if (!target) return;

@@ -110,23 +110,24 @@ class TweenManager {
 
   // A tween of any value type with lerp(): to a fixed end, or by an offset from its start.
   template <class V>
-  static TweenRef to(const Object* target, std::function<V()> get, std::function<void(const V&)> set,
-                     V end, float duration) {
-    return add(target, std::make_unique<ValueDriver<V>>(std::move(get), std::move(set),
-                                                         [end](const V&) { return end; }),
+  static TweenRef to(const Object* target, std::function<V()> get, std::function<void(const V&)> set, V end,
+                     float duration) {
+    return add(target,
+               std::make_unique<ValueDriver<V>>(std::move(get), std::move(set), [end](const V&) { return end; }),
                duration);
   }
   template <class V>
-  static TweenRef by(const Object* target, std::function<V()> get, std::function<void(const V&)> set,
-                     V offset, float duration) {
-    return add(target, std::make_unique<ValueDriver<V>>(std::move(get), std::move(set),
-                                                         [offset](const V& s) { return s + offset; }),
-               duration);
+  static TweenRef by(const Object* target, std::function<V()> get, std::function<void(const V&)> set, V offset,
+                     float duration) {
+    return add(
+        target,
+        std::make_unique<ValueDriver<V>>(std::move(get), std::move(set), [offset](const V& s) { return s + offset; }),
+        duration);
   }
   // A punch: the value swings out by amount and back to its start, `vibrato` times.
   template <class V>
-  static TweenRef punch(const Object* target, std::function<V()> get, std::function<void(const V&)> set,
-                        V amount, float duration, int vibrato = 4, float elasticity = 0.5f) {
+  static TweenRef punch(const Object* target, std::function<V()> get, std::function<void(const V&)> set, V amount,
+                        float duration, int vibrato = 4, float elasticity = 0.5f) {
     EaseParams params;
     params.vibrato = vibrato;
     params.elasticity = elasticity;
@@ -136,15 +137,13 @@ class TweenManager {
   static TweenRef value(const Object* target, float from, float end, float duration,
                         std::function<void(float)> onValue);
   // A position set along a Bezier path at even speed.
-  static TweenRef bezier(const Object* target, std::function<void(const Vec3&)> set, BezierPath path,
-                         float duration);
+  static TweenRef bezier(const Object* target, std::function<void(const Vec3&)> set, BezierPath path, float duration);
   // A tween of a custom driver (null for a pure wait).
   static TweenRef add(const Object* target, std::unique_ptr<TweenDriver> driver, float duration);
 
   // Runs fn once after `seconds`; with an owner, it is dropped when the owner is destroyed.
   static TweenId delayedCall(float seconds, std::function<void()> fn, bool unscaled = false);
-  static TweenId delayedCall(const Object* owner, float seconds, std::function<void()> fn,
-                             bool unscaled = false);
+  static TweenId delayedCall(const Object* owner, float seconds, std::function<void()> fn, bool unscaled = false);
 
   static SequenceRef sequence(const Object* target = nullptr);
 

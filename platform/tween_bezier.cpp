@@ -42,8 +42,8 @@ Vec3 BezierPath::pointAtDistance(float fraction) const {
   float total = table_.back().distance;
   if (total <= 0) return segments_.front();
   float wanted = std::clamp(fraction, 0.f, 1.f) * total;
-  auto after = std::lower_bound(table_.begin(), table_.end(), wanted,
-                                [](const Sample& s, float d) { return s.distance < d; });
+  auto after =
+      std::lower_bound(table_.begin(), table_.end(), wanted, [](const Sample& s, float d) { return s.distance < d; });
   if (after == table_.begin()) return segments_.front();
   if (after == table_.end()) return segments_.back();
   const Sample& a = *(after - 1);

@@ -7,15 +7,15 @@ namespace {
 template <class V, class Get, class Set>
 TweenRef toValue(Node* node, Get get, Set set, V to, float duration) {
   if (!node) return {};
-  return TweenManager::to<V>(node, [node, get] { return get(*node); },
-                             [node, set](const V& v) { set(*node, v); }, to, duration);
+  return TweenManager::to<V>(
+      node, [node, get] { return get(*node); }, [node, set](const V& v) { set(*node, v); }, to, duration);
 }
 
 template <class V, class Get, class Set>
 TweenRef byValue(Node* node, Get get, Set set, V offset, float duration) {
   if (!node) return {};
-  return TweenManager::by<V>(node, [node, get] { return get(*node); },
-                             [node, set](const V& v) { set(*node, v); }, offset, duration);
+  return TweenManager::by<V>(
+      node, [node, get] { return get(*node); }, [node, set](const V& v) { set(*node, v); }, offset, duration);
 }
 
 Vec3 world(const Node& n) { return n.worldPosition(); }
@@ -103,9 +103,7 @@ TweenRef moveBezier(Node* node, BezierPath path, float duration, bool inParentSp
 TweenRef scale(Node* node, float to, float duration) { return scale(node, Vec3{to, to, to}, duration); }
 TweenRef scale(Node* node, Vec3 to, float duration) { return toValue(node, scaleOf, setScale, to, duration); }
 
-TweenRef rotate(Node* node, float degrees, float duration) {
-  return toValue(node, angle, setAngle, degrees, duration);
-}
+TweenRef rotate(Node* node, float degrees, float duration) { return toValue(node, angle, setAngle, degrees, duration); }
 
 TweenRef rotateBy(Node* node, float degrees, float duration) {
   return byValue(node, angle, setAngle, degrees, duration);
@@ -137,8 +135,8 @@ TweenRef color(Graphic* element, Color to, float duration) {
 
 TweenRef alpha(CanvasGroup* group, float to, float duration) {
   return elementValue(
-      group, [](const CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, const float& a) { g.setAlpha(a); },
-      to, duration);
+      group, [](const CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, const float& a) { g.setAlpha(a); }, to,
+      duration);
 }
 
 }  // namespace tf::tween

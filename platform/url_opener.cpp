@@ -37,11 +37,18 @@ bool hasUnsafeCharacter(std::string_view url) {
       return true;
     }
     switch (c) {
-      case '`': case '$': case ';': case '|': case '<': case '>': case '\\':
-      case '"': case '\'': case '{': case '}':
-        return true;
-      default:
-        break;
+      case '`':
+      case '$':
+      case ';':
+      case '|':
+      case '<':
+      case '>':
+      case '\\':
+      case '"':
+      case '\'':
+      case '{':
+      case '}': return true;
+      default: break;
     }
   }
   return false;

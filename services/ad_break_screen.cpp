@@ -34,19 +34,24 @@ void AdBreakScreen::Init(const std::any& data) {
   if (Text* t = diamondsinfoText.get()) t->setText("Your Reward");
   isLoaded = true;
   onEnable();
-  pending_.push_back(TweenManager::delayedCall(this, kInterstitialDelay, guarded(this, [](AdBreakScreen& s) {
-    s.ShowInterstial.invoke();
-  }), true));
-  pending_.push_back(TweenManager::delayedCall(this, kCloseDelay, guarded(this, [](AdBreakScreen& s) {
-    if (s.isLoaded) s.pop();
-  }), true));
+  pending_.push_back(TweenManager::delayedCall(
+      this, kInterstitialDelay, guarded(this, [](AdBreakScreen& s) { s.ShowInterstial.invoke(); }), true));
+  pending_.push_back(TweenManager::delayedCall(this, kCloseDelay,
+                                               guarded(this,
+                                                       [](AdBreakScreen& s) {
+                                                         if (s.isLoaded) s.pop();
+                                                       }),
+                                               true));
 }
 
 void AdBreakScreen::onEnable() {
   if (closedListener_ || !isLoaded) return;
-  closedListener_ = EventBusManager::subscribe(EvtType::OnInterstitialClosed, guarded(this, [](AdBreakScreen& s) {
-    if (s.isLoaded) s.pop();
-  }), lifeToken());
+  closedListener_ = EventBusManager::subscribe(EvtType::OnInterstitialClosed,
+                                               guarded(this,
+                                                       [](AdBreakScreen& s) {
+                                                         if (s.isLoaded) s.pop();
+                                                       }),
+                                               lifeToken());
 }
 
 void AdBreakScreen::onDisable() { stopListening(); }

@@ -102,9 +102,9 @@ bool AdsManager::doShowIntersialForGame(const std::string& placement) {
     DateTime::writePref("installDt", now);
   }
   log::debug("Interstitial check: ad break every " + std::to_string(c.adBreakInterval) + " s, " +
-             std::to_string(sinceInstall) + " s since install, play time every " +
-             std::to_string(c.playTimeInterval) + " s, wait after install " + std::to_string(c.waitAfterInstall) +
-             " s, after background " + std::to_string(c.waitAfterBackground) + " s, placement " + placement);
+             std::to_string(sinceInstall) + " s since install, play time every " + std::to_string(c.playTimeInterval) +
+             " s, wait after install " + std::to_string(c.waitAfterInstall) + " s, after background " +
+             std::to_string(c.waitAfterBackground) + " s, placement " + placement);
   if (c.waitAfterInstall >= sinceInstall) return false;
 
   const Globals::Date wallNow = Clock::wallNow();

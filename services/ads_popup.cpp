@@ -138,15 +138,15 @@ void AdsPopup::shareGame() {
     setActive(shade, false);
     setActive(dialogPanel, false);
     TweenManager::delayedCall(this, kShareCaptureDelay, guarded(this, [](AdsPopup& p) {
-      PixelImage& picture = p.share2DTexture;
-      if (!Renderer::readPixels(picture.width, picture.height, picture.rgba)) {
-        log::error("Share: the game screen could not be pictured");
-        picture = {};
-      }
-      setActive(p.shade, true);
-      setActive(p.dialogPanel, true);
-      p.sharePicture();
-    }));
+                                PixelImage& picture = p.share2DTexture;
+                                if (!Renderer::readPixels(picture.width, picture.height, picture.rgba)) {
+                                  log::error("Share: the game screen could not be pictured");
+                                  picture = {};
+                                }
+                                setActive(p.shade, true);
+                                setActive(p.dialogPanel, true);
+                                p.sharePicture();
+                              }));
     return;
   }
 }
@@ -159,8 +159,8 @@ void AdsPopup::sharePicture() {
   if (!offersReward_ || Prefs::hasKey(UIGlobals::shareRewardKey)) return;
   isRewardPending = true;
   TweenManager::delayedCall(this, kClaimDelay, guarded(this, [](AdsPopup& p) {
-    if (p.isRewardPending || p.giveReward) p.showClaim();
-  }));
+                              if (p.isRewardPending || p.giveReward) p.showClaim();
+                            }));
 }
 
 void AdsPopup::showClaim() {

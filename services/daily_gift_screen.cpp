@@ -232,13 +232,14 @@ void DailyGiftScreen::pop() {
 
 void DailyGiftScreen::onEnable() {
   onDisable();
-  loadedListener_ = EventBusManager::subscribe(
-      EvtType::VideoAdLoaded,
-      guarded(this,
-              [](DailyGiftScreen& s) {
-                if (s.videoPath && s.btnVideoClaim && s.btnVideoClaim->node()->activeSelf()) s.setVideoButton();
-              }),
-      lifeToken());
+  loadedListener_ =
+      EventBusManager::subscribe(EvtType::VideoAdLoaded,
+                                 guarded(this,
+                                         [](DailyGiftScreen& s) {
+                                           if (s.videoPath && s.btnVideoClaim && s.btnVideoClaim->node()->activeSelf())
+                                             s.setVideoButton();
+                                         }),
+                                 lifeToken());
 }
 
 void DailyGiftScreen::onDisable() {

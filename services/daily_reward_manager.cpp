@@ -261,8 +261,8 @@ void DailyRewardManager::onVideoAdPop(bool isGiveReward) {
 
 void DailyRewardManager::subscribe() {
   unsubscribe();
-  loadedListener_ =
-      EventBusManager::subscribe(EvtType::VideoAdLoaded, guarded(this, &DailyRewardManager::onVideoAdloaded), lifeToken());
+  loadedListener_ = EventBusManager::subscribe(EvtType::VideoAdLoaded,
+                                               guarded(this, &DailyRewardManager::onVideoAdloaded), lifeToken());
 }
 
 void DailyRewardManager::unsubscribe() {

@@ -51,8 +51,7 @@ void IronSourceManager::init() {
   kit.validateIntegration();
   Globals::isISInit = true;
   kit.setListener(ListenerRef<AdListener>(this, life_));
-  SchedulerManager::addNewEvent([this] { requestInterstitial(); }, kRequestInterval, true,
-                                std::weak_ptr<void>(life_));
+  SchedulerManager::addNewEvent([this] { requestInterstitial(); }, kRequestInterval, true, std::weak_ptr<void>(life_));
 }
 
 void IronSourceManager::updateAdsConsent(bool consent) { Services::ads().setConsent(consent); }

@@ -184,10 +184,10 @@ void Profile::getFbImage(const std::optional<std::string>& socialId) {
   const std::string url = Settings::text("socialPictureUrl") + "/" + *socialId + "/picture?height=128&width=128";
   // The cache answers from its file when it has one, else downloads and keeps the picture.
   currentUrl = url;
-  currentUrl = PictureCache::load(url, lifeToken(), [h = Handle<Profile>(this)](
-                                                         const std::string& tag, std::shared_ptr<const PixelImage> p) {
-    if (Profile* me = h.get()) me->getImageCallback(tag, std::move(p));
-  });
+  currentUrl = PictureCache::load(
+      url, lifeToken(), [h = Handle<Profile>(this)](const std::string& tag, std::shared_ptr<const PixelImage> p) {
+        if (Profile* me = h.get()) me->getImageCallback(tag, std::move(p));
+      });
 }
 
 void Profile::getImageCallback(const std::string& tag, std::shared_ptr<const PixelImage> picture) {

@@ -46,7 +46,7 @@ void PushNotificationsManager::init() {
   push.setBadge(-1);
 }
 
-void PushNotificationsManager::SendRegistrationId(const std::string& provider, const std::string&token) {
+void PushNotificationsManager::SendRegistrationId(const std::string& provider, const std::string& token) {
   // The token itself is never logged.
   log::info("Push: registered with " + provider);
   Globals::PushDeviceToken = token;

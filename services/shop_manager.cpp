@@ -64,8 +64,7 @@ void ShopManager::pop() {
 std::vector<ShopRow> ShopManager::buildRows() {
   std::vector<ShopRow> out;
   AppManager& app = AppManager::instance();
-  if (!app.isRewardedVideoAvailable() || !app.doShowRVInShop() ||
-      !Utillites::isInternetAvailable()) {
+  if (!app.isRewardedVideoAvailable() || !app.doShowRVInShop() || !Utillites::isInternetAvailable()) {
     return out;
   }
   auto reward = app.getReward(RewardTypes::VIDEOAD);
@@ -171,8 +170,7 @@ void ShopManager::onVideoAdPop(bool watched) {
 }
 
 void ShopManager::onVideoAdLoadedEvent() {
-  const bool hasVideoRow =
-      std::any_of(rows.begin(), rows.end(), [](const ShopRow& r) { return r.kind == kVideoKind; });
+  const bool hasVideoRow = std::any_of(rows.begin(), rows.end(), [](const ShopRow& r) { return r.kind == kVideoKind; });
   if (hasVideoRow || buildRows().empty()) return;
   loadShop(false);
 }

@@ -61,9 +61,12 @@ void VideoAd::Init(const std::any& data) {
 void VideoAd::later(float seconds, void (VideoAd::*step)()) {
   Handle<VideoAd> self(this);
   const uint64_t request = request_;
-  pending_.push_back(TweenManager::delayedCall(this, seconds, [self, request, step] {
-    if (VideoAd* v = self.get(); v && v->request_ == request) (v->*step)();
-  }, true));
+  pending_.push_back(TweenManager::delayedCall(
+      this, seconds,
+      [self, request, step] {
+        if (VideoAd* v = self.get(); v && v->request_ == request) (v->*step)();
+      },
+      true));
 }
 
 void VideoAd::cancelPending() {
@@ -128,9 +131,7 @@ void VideoAd::videoAdCallBack(int status) {
       isVideoFinished = true;
       isVideoCompleted = true;
       break;
-    default:
-      isVideoFinished = true;
-      break;
+    default: isVideoFinished = true; break;
   }
   closeScreen(ScreenType::Loader);
   pop();

@@ -70,8 +70,8 @@ void BlockSelectionScreen::Init(const std::any& data) {
     log::error("Start blocks: " + std::to_string(record->blocksExp.size()) + " exponents but " +
                std::to_string(record->blocksCost.size()) + " prices");
   }
-  const int offered = static_cast<int>(
-      std::min({record->blocksExp.size(), record->blocksCost.size(), static_cast<size_t>(kSlots)}));
+  const int offered =
+      static_cast<int>(std::min({record->blocksExp.size(), record->blocksCost.size(), static_cast<size_t>(kSlots)}));
   const float width = offered * kSlotPitch + (offered < 5 ? 170.f : 210.f);
   if (Node* c = contentRect.get()) {
     c->setSize({width, c->size().y});
@@ -145,7 +145,8 @@ void BlockSelectionScreen::selectBlock(int index) {
       spinnerImagePosSetBefore = true;
       // The row may still be settling on the first showing.
       TweenManager::delayedCall(this, 0.5f, guarded(this, [](BlockSelectionScreen& me) {
-                                  if (!me.spinnerImageRect || me.selectedIndex >= static_cast<int>(me.blocks.size())) return;
+                                  if (!me.spinnerImageRect || me.selectedIndex >= static_cast<int>(me.blocks.size()))
+                                    return;
                                   if (BlockDummy* b = me.blocks[me.selectedIndex].get()) {
                                     me.spinnerImageRect->setWorldPosition(b->node()->worldPosition());
                                   }

@@ -231,9 +231,10 @@ void DiamondsColletionScreen::startAnim() {
     Node* c = coinList[k].get();
     if (!c) continue;
     auto t = tween::scale(c, 1.f, coin).delay(delayMulti * a[k]);
-    if (k == 6) t.onComplete(guarded(this, [run = run_](DiamondsColletionScreen& s) {
-      if (s.run_ == run && !s.isScreenPop) s.onCoinsAnimCompleted();
-    }));
+    if (k == 6)
+      t.onComplete(guarded(this, [run = run_](DiamondsColletionScreen& s) {
+        if (s.run_ == run && !s.isScreenPop) s.onCoinsAnimCompleted();
+      }));
   }
   static const float twinkles[][2] = {{0, 0.165f}, {1, 0.198f}, {3, 0.264f}, {4, 0.297f}};
   for (auto& tw : twinkles) {
@@ -278,8 +279,9 @@ void DiamondsColletionScreen::onCoinsAnimCompleted() {
       const float w = own && own->size().x > 0 ? own->size().x : 1;
       const float t = timeMulti * 0.168f;
       tween::scale(coin, coinRefSize.x / w, t).delay(delay);
-      tween::move(coin, coinTargetPos, t).delay(delay).onComplete(
-          guarded(this, [c](DiamondsColletionScreen& s) { s.onFinalPosReached(c); }));
+      tween::move(coin, coinTargetPos, t).delay(delay).onComplete(guarded(this, [c](DiamondsColletionScreen& s) {
+        s.onFinalPosReached(c);
+      }));
       tween::rotateBy(coin, 30, t).delay(delay);
     }
     delay += delayMulti * 0.168f;
@@ -288,8 +290,8 @@ void DiamondsColletionScreen::onCoinsAnimCompleted() {
     }
     if (i == n - 1) {
       TweenManager::delayedCall(this, delay, guarded(this, [run = run_](DiamondsColletionScreen& s) {
-        if (s.run_ == run) s.endAnim();
-      }));
+                                  if (s.run_ == run) s.endAnim();
+                                }));
     }
   }
 }
@@ -314,8 +316,8 @@ void DiamondsColletionScreen::endAnim() {
     }
   }
   TweenManager::delayedCall(this, 0.2f, guarded(this, [run = run_](DiamondsColletionScreen& s) {
-    if (s.run_ == run) s.pop();
-  }));
+                              if (s.run_ == run) s.pop();
+                            }));
 }
 
 void DiamondsColletionScreen::stopAll() {

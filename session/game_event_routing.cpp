@@ -94,7 +94,8 @@ void GameUIManager::tutorialSetup() {
 }
 
 bool GameUIManager::isLaneValidForTutorialStep(int lane) {
-  return tutorialManager ? tutorialManager->isLaneValidForTutorialStep(lane) : BoardHooks::isLaneValidForTutorialStep(lane);
+  return tutorialManager ? tutorialManager->isLaneValidForTutorialStep(lane)
+                         : BoardHooks::isLaneValidForTutorialStep(lane);
 }
 
 void GameUIManager::onValidLaneMouseDown() {
@@ -260,12 +261,9 @@ void GameUIManager::onPowerUpDestroyDialogPop(bool isPowerUp) {
   }
   std::function<void()> yes = guarded(this, &GameUIManager::showGameOver);
   std::function<void()> no = guarded(this, [](GameUIManager& m) { m.OnGameOver(); });
-  ChoiceDialogSmallTwoBtnsData data{"ARE YOU SURE?",
-                                    "This will reset your current game and score to zero.",
-                                    {"YES", "NO"},
-                                    {ButtonColor::Red, ButtonColor::Green},
-                                    {yes, no},
-                                    yes};
+  ChoiceDialogSmallTwoBtnsData data{"ARE YOU SURE?", "This will reset your current game and score to zero.",
+                                    {"YES", "NO"},   {ButtonColor::Red, ButtonColor::Green},
+                                    {yes, no},       yes};
   push(ScreenType::ChoiceDialogSmallTwoBtns, data, yes);
 }
 

@@ -152,7 +152,8 @@ void themeBoard(Node& root, GameUIManager* ui) {
   if (frame) frame.root()->setAsFirstSibling();
   collectThemedImages(ui, frame);
   for (int i = 0; i < BoardLayout::boardCols; ++i) {
-    if (Node* d = boardNode->findDescendant("Dock" + std::to_string(i))) collectThemedImages(ui, buildLayout("dock_slot", d));
+    if (Node* d = boardNode->findDescendant("Dock" + std::to_string(i)))
+      collectThemedImages(ui, buildLayout("dock_slot", d));
   }
   if (Node* dock = boardNode->findDescendant("Dock")) collectThemedImages(ui, buildLayout("block_holder", dock));
   if (Node* second = boardNode->findDescendant("SecondDock")) {
@@ -206,7 +207,8 @@ void buildGameHud(Node& root, std::vector<ScreenTemplate> extraTemplates) {
   for (auto& t : gameFlowScreenTemplates()) extraTemplates.push_back(std::move(t));
   extraTemplates.push_back(ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()));
   for (auto& t : progressScreenTemplates()) extraTemplates.push_back(std::move(t));
-  Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(std::move(extraTemplates)));
+  Node::create("ScreensManager", &root)
+      ->addComponent<ScreensManager>(standardScreensSettings(std::move(extraTemplates)));
 }
 
 }  // namespace tf

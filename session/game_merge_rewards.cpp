@@ -190,9 +190,8 @@ void GameUIManager::adBreakClockStep() {
 void GameUIManager::pushAdBreak(int) {
   auto reward = guarded(this, &GameUIManager::showAdbreakRewardAnim);
   auto show = guarded(this, &GameUIManager::showIntersialInGamePlay);
-  push(ScreenType::AdBreakScreen, AdBreakScreenData{show, reward}, guarded(this, [](GameUIManager& m) {
-         m.resumeCurrentBlock();
-       }));
+  push(ScreenType::AdBreakScreen, AdBreakScreenData{show, reward},
+       guarded(this, [](GameUIManager& m) { m.resumeCurrentBlock(); }));
 }
 
 void GameUIManager::showIntersialInGamePlay() {

@@ -44,7 +44,8 @@ void GameOverScreen::Init(const std::any& data) {
   if (Text* t = scoreText.get()) t->setText(AbbreviationUtility::AbbreviateScore(record->score, 6));
   if (Text* t = bestScoreText.get()) {
     auto p = Globals::userProfile;
-    t->setText(AbbreviationUtility::AbbreviateScore(p ? AbbreviationUtility::ParseScore(p->maxScore) : mpz_class(0), 9));
+    t->setText(
+        AbbreviationUtility::AbbreviateScore(p ? AbbreviationUtility::ParseScore(p->maxScore) : mpz_class(0), 9));
   }
   node()->setLocalPosition(Vec3{0, 0, 0});
   startGameOverAnim();

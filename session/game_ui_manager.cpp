@@ -217,14 +217,9 @@ Routine GameUIManager::scoreCountUp() {
 
 void GameUIManager::checkDoSaveGameAndProfile() {
   switch (scores.onScoreChange()) {
-    case GameScoreKeeper::Save::Local:
-      savePlayerProgress(false);
-      break;
-    case GameScoreKeeper::Save::Server:
-      savePlayerProgress(true);
-      break;
-    case GameScoreKeeper::Save::None:
-      break;
+    case GameScoreKeeper::Save::Local: savePlayerProgress(false); break;
+    case GameScoreKeeper::Save::Server: savePlayerProgress(true); break;
+    case GameScoreKeeper::Save::None: break;
   }
 }
 
@@ -307,7 +302,9 @@ void GameUIManager::onPowerUpUndoAvailed() { chargePowerUp(powerUpCode(PowerUpTy
 
 // ---- Video button and shop badge ---------------------------------------------------------------
 
-void GameUIManager::updateVideoRewardText() { hud.showVideoReward(services_->rewardHints(SessionServices::RewardVideo)); }
+void GameUIManager::updateVideoRewardText() {
+  hud.showVideoReward(services_->rewardHints(SessionServices::RewardVideo));
+}
 
 void GameUIManager::onVideoAdloaded() {
   hud.showVideoButton(services_->doShowRVInGame(), services_->isVideoAvailable());
@@ -426,13 +423,13 @@ void GameUIManager::onBtnShareClick() {
   }
   // The first share pictures the game screen itself, once the menu has slid away.
   TweenManager::delayedCall(this, hud.menuHideTime + kShareCaptureDelay, guarded(this, [](GameUIManager& ui) {
-    PixelImage& picture = ui.share2DTexture;
-    if (!Renderer::readPixels(picture.width, picture.height, picture.rgba)) {
-      log::error("Share: the game screen could not be pictured");
-      picture = {};
-    }
-    ui.shareGamePicture();
-  }));
+                              PixelImage& picture = ui.share2DTexture;
+                              if (!Renderer::readPixels(picture.width, picture.height, picture.rgba)) {
+                                log::error("Share: the game screen could not be pictured");
+                                picture = {};
+                              }
+                              ui.shareGamePicture();
+                            }));
 }
 
 void GameUIManager::shareGamePicture() {
@@ -463,6 +460,8 @@ void GameUIManager::logAnalyticsEvent(const std::string& name, bool attribution)
   AppManager::instance().logAnalyticsEvents(name, attribution);
 }
 
-bool GameUIManager::isFeatureAvailable(int featureType) { return AppManager::instance().isFeatureAvailable(featureType); }
+bool GameUIManager::isFeatureAvailable(int featureType) {
+  return AppManager::instance().isFeatureAvailable(featureType);
+}
 
 }  // namespace tf

@@ -89,10 +89,10 @@ class GameUIManager : public Component, public BoardHooks {
   // --- The HUD and the board's feedback (set by the scene builder) ---
   GameHud hud{*this};
   PixelImage share2DTexture;
-  GoodJobAnim* goodJobAnim = nullptr;                // the combo caption
-  LeafsAnimationController* leafsAnim = nullptr;     // theme 705's leaves
-  Node* lastMergedBlock = nullptr;  // stands where the last merged block is, for the caption
-  TutorialManager* tutorialManager = nullptr;       // the first game's guide; the board asks it
+  GoodJobAnim* goodJobAnim = nullptr;             // the combo caption
+  LeafsAnimationController* leafsAnim = nullptr;  // theme 705's leaves
+  Node* lastMergedBlock = nullptr;                // stands where the last merged block is, for the caption
+  TutorialManager* tutorialManager = nullptr;     // the first game's guide; the board asks it
 
   // --- HUD ---
   void initialization(bool isStartScreenShow);

@@ -179,14 +179,12 @@ void GameHud::hideDropDownMenu(float parkY) {
   auto images = dropMenuImages;
   Handle<Node> panel(menuPanel);
   Handle<Node> veil(gameBlockPanel ? gameBlockPanel->node() : nullptr);
-  TweenManager::value(menuPanel, 1, 0, menuHideTime,
-                      [images](float a) {
-                        for (Image* i : images) i->setColor(i->color().withAlpha(a));
-                      })
-      .onComplete([panel, veil, parkY] {
-        if (Node* p = panel.get()) p->setLocalPosition(Vec3{kMenuParkedX, parkY, 0});
-        if (Node* v = veil.get()) v->setLocalPosition(kBlockPanelParked);
-      });
+  TweenManager::value(menuPanel, 1, 0, menuHideTime, [images](float a) {
+    for (Image* i : images) i->setColor(i->color().withAlpha(a));
+  }).onComplete([panel, veil, parkY] {
+    if (Node* p = panel.get()) p->setLocalPosition(Vec3{kMenuParkedX, parkY, 0});
+    if (Node* v = veil.get()) v->setLocalPosition(kBlockPanelParked);
+  });
 }
 
 }  // namespace tf

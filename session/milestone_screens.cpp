@@ -227,11 +227,26 @@ void NewMileStoneAchievedScreen::showClaimButtons() {
 void NewMileStoneAchievedScreen::makeBlockDim(BlockDummy* block) { rowanim::dim(block); }
 
 void NewMileStoneAchievedScreen::initAnim(int exp) {
-  for (Node* n : {closeBtn.get(), claimBtn.get(), videoBtn.get(), thanksBtn.get(), blocksPanel.get(),
-                  diamondPanel.get(), barPanel.get(), needle.get(), btnShare.get(), btnFBShare.get(),
-                  spinnerImageRect.get(), coinBack.get(), lockImage.get(), shareBtnImage.get(), fbBtnImage.get(),
-                  nodeOf(congratText.get()), nodeOf(infoText.get()), nodeOf(diamondText.get()),
-                  nodeOf(noThanksText.get()), nodeOf(nextText.get())}) {
+  for (Node* n : {closeBtn.get(),
+                  claimBtn.get(),
+                  videoBtn.get(),
+                  thanksBtn.get(),
+                  blocksPanel.get(),
+                  diamondPanel.get(),
+                  barPanel.get(),
+                  needle.get(),
+                  btnShare.get(),
+                  btnFBShare.get(),
+                  spinnerImageRect.get(),
+                  coinBack.get(),
+                  lockImage.get(),
+                  shareBtnImage.get(),
+                  fbBtnImage.get(),
+                  nodeOf(congratText.get()),
+                  nodeOf(infoText.get()),
+                  nodeOf(diamondText.get()),
+                  nodeOf(noThanksText.get()),
+                  nodeOf(nextText.get())}) {
     if (n) TweenManager::cancel(n);
   }
   if (Button* b = view_.button("thanksBtn")) b->setInteractable(false);
@@ -291,32 +306,35 @@ void NewMileStoneAchievedScreen::animStart() {
   });
   Node* panel = blocksPanel.get();
   if (!panel) return;
-  tween::moveLocalX(panel, 0.7f * blockPanelXPosList[1], kStep).onComplete(guarded(this, [live](NewMileStoneAchievedScreen& s) {
-    if (!live()) return;
-    // Stage B: the highlight passes to the new block.
-    Node* p = s.blocksPanel.get();
-    if (!p) return;
-    tween::moveLocalX(p, s.blockPanelXPosList[1], kShort);
-    if (s.blocks.size() > 2) rowanim::passHighlight(s.blocks[0].get(), s.blocks[1].get(), kStep, kShort);
-    s.scaleAnim(nodeOf(s.infoText.get()), kShort);
-    tween::moveLocalX(p, s.blockPanelXPosList[2], kStep).delay(kShort).onComplete(guarded(&s, [live](NewMileStoneAchievedScreen& m) {
-      if (!live()) return;
-      // Stage C: the reward, the buttons and the bar.
-      const float d1 = kFrame, d2 = d1 + kStep, d3 = d2 + 2 * kShort, d4 = d3 + kLong;
-      if (Node* n = m.shareBtnImage.get()) tween::scale(n, 1.f, kStep).delay(d1);
-      m.scaleAnim(m.diamondPanel.get(), d1);
-      m.scaleAnim(m.claimBtn.get(), d2);
-      m.scaleAnim(m.videoBtn.get(), d2);
-      m.scaleAnim(m.barPanel.get(), d2);
-      m.later(d2, [&m] {
-        if (!m.closing_ && !m.videoPending_) m.initMovingBar();
-      });
-      if (Node* n = m.fbBtnImage.get()) tween::scale(n, 1.f, kStep).delay(d2);
-      m.scaleAnim(nodeOf(m.nextText.get()), d3);
-      if (Node* n = m.lockImage.get()) tween::scale(n, 1.f, kStep).delay(d3);
-      m.scaleAnim(m.thanksBtn.get(), d4);
-    }));
-  }));
+  tween::moveLocalX(panel, 0.7f * blockPanelXPosList[1], kStep)
+      .onComplete(guarded(this, [live](NewMileStoneAchievedScreen& s) {
+        if (!live()) return;
+        // Stage B: the highlight passes to the new block.
+        Node* p = s.blocksPanel.get();
+        if (!p) return;
+        tween::moveLocalX(p, s.blockPanelXPosList[1], kShort);
+        if (s.blocks.size() > 2) rowanim::passHighlight(s.blocks[0].get(), s.blocks[1].get(), kStep, kShort);
+        s.scaleAnim(nodeOf(s.infoText.get()), kShort);
+        tween::moveLocalX(p, s.blockPanelXPosList[2], kStep)
+            .delay(kShort)
+            .onComplete(guarded(&s, [live](NewMileStoneAchievedScreen& m) {
+              if (!live()) return;
+              // Stage C: the reward, the buttons and the bar.
+              const float d1 = kFrame, d2 = d1 + kStep, d3 = d2 + 2 * kShort, d4 = d3 + kLong;
+              if (Node* n = m.shareBtnImage.get()) tween::scale(n, 1.f, kStep).delay(d1);
+              m.scaleAnim(m.diamondPanel.get(), d1);
+              m.scaleAnim(m.claimBtn.get(), d2);
+              m.scaleAnim(m.videoBtn.get(), d2);
+              m.scaleAnim(m.barPanel.get(), d2);
+              m.later(d2, [&m] {
+                if (!m.closing_ && !m.videoPending_) m.initMovingBar();
+              });
+              if (Node* n = m.fbBtnImage.get()) tween::scale(n, 1.f, kStep).delay(d2);
+              m.scaleAnim(nodeOf(m.nextText.get()), d3);
+              if (Node* n = m.lockImage.get()) tween::scale(n, 1.f, kStep).delay(d3);
+              m.scaleAnim(m.thanksBtn.get(), d4);
+            }));
+      }));
 }
 
 void NewMileStoneAchievedScreen::initMovingBar() {
@@ -384,18 +402,19 @@ void NewMileStoneAchievedScreen::btnVideoClick() {
   showVideoLabel();
   videoPending_ = true;
   const int opening = opening_;
-  videoCall_ = TweenManager::delayedCall(this, 1.f, guarded(this, [opening](NewMileStoneAchievedScreen& s) {
-    s.videoCall_ = 0;
-    if (s.opening_ != opening || !s.videoPending_) return;
-    ScreensManager* sm = screens();
-    auto answer = guarded(&s, [opening](NewMileStoneAchievedScreen& m, bool reward) {
-      if (m.opening_ == opening && m.videoPending_) m.onVideoPop(reward);
-    });
-    if (!sm || !sm->pushScreen(ScreenType::VideoAd, VideoAdData{answer, kPlacement})) {
-      log::warning("The rewarded video could not be opened");
-      answer(false);
-    }
-  }));
+  videoCall_ =
+      TweenManager::delayedCall(this, 1.f, guarded(this, [opening](NewMileStoneAchievedScreen& s) {
+                                  s.videoCall_ = 0;
+                                  if (s.opening_ != opening || !s.videoPending_) return;
+                                  ScreensManager* sm = screens();
+                                  auto answer = guarded(&s, [opening](NewMileStoneAchievedScreen& m, bool reward) {
+                                    if (m.opening_ == opening && m.videoPending_) m.onVideoPop(reward);
+                                  });
+                                  if (!sm || !sm->pushScreen(ScreenType::VideoAd, VideoAdData{answer, kPlacement})) {
+                                    log::warning("The rewarded video could not be opened");
+                                    answer(false);
+                                  }
+                                }));
 }
 
 void NewMileStoneAchievedScreen::onVideoPop(bool giveReward) {
@@ -446,9 +465,10 @@ void NewMileStoneAchievedScreen::showCoinAnim() {
     return;
   }
   // Without the flight the dialog closes at once.
-  if (!sm->pushScreen(ScreenType::DiamondsAnimScreen,
-                      DiamondsAnimScreenData{diamondImage.get(), game->hud.coinImage->node(), game->hud.coinText,
-                                             rewardDiaValue, guarded(this, &NewMileStoneAchievedScreen::onCoinsAnimEnd)})) {
+  if (!sm->pushScreen(
+          ScreenType::DiamondsAnimScreen,
+          DiamondsAnimScreenData{diamondImage.get(), game->hud.coinImage->node(), game->hud.coinText, rewardDiaValue,
+                                 guarded(this, &NewMileStoneAchievedScreen::onCoinsAnimEnd)})) {
     pop(isDouble);
   }
 }
@@ -593,8 +613,8 @@ void MiniMilestoneScreen::Init(const std::any& data) {
 }
 
 void MiniMilestoneScreen::initAnim() {
-  for (Node* n : {dialogRect.get(), dialogUiRect.get(), tileRect.get(), spinnerImageRect.get(),
-                  nodeOf(coinBack.get())}) {
+  for (Node* n :
+       {dialogRect.get(), dialogUiRect.get(), tileRect.get(), spinnerImageRect.get(), nodeOf(coinBack.get())}) {
     if (n) TweenManager::cancel(n);
   }
   if (Node* d = dialogRect.get()) dialogOrgSize = d->localScale();
@@ -616,7 +636,8 @@ void MiniMilestoneScreen::initAnim() {
 void MiniMilestoneScreen::animStart() {
   const float m = timeMulti;
   if (Node* u = dialogUiRect.get()) tween::scale(u, 1.f, alphaTime * m);
-  if (Node* d = dialogRect.get()) tween::scale(d, dialogOrgSize, 0.464f * m).delay(0.056f * m).ease(Ease::OutBack).period(0.35f);
+  if (Node* d = dialogRect.get())
+    tween::scale(d, dialogOrgSize, 0.464f * m).delay(0.056f * m).ease(Ease::OutBack).period(0.35f);
   if (Node* t = tileRect.get()) {
     Handle<Node> spinner(spinnerImageRect.get());
     Handle<Node> tile(t);

@@ -125,9 +125,7 @@ std::vector<int> NewBlockUnlockScreen::shownExps() const {
   return out;
 }
 
-void NewBlockUnlockScreen::scaleAnim(Node* n, float delay) {
-  rowanim::popIn(n, delay, time1, timeShort, scaleDown);
-}
+void NewBlockUnlockScreen::scaleAnim(Node* n, float delay) { rowanim::popIn(n, delay, time1, timeShort, scaleDown); }
 
 void NewBlockUnlockScreen::startPage1() {
   if (blocks1.size() > 2) setScale(nodeOf(blocks1[2].get()), 1.f);

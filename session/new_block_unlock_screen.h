@@ -23,10 +23,10 @@ class NewBlockUnlockScreen : public Component, public IScreen {
  public:
   ScreenEvent<> OnPop;
   bool doShowInterstitial = true;
-  std::vector<std::string> msgs1{"Great",    "Neat",     "Well Done", "WoW",        "Gifted",   "Exciting",
-                                 "Superb",   "Amazing",  "Impressive", "Wonderful", "Awesome"};
-  std::vector<std::string> msgs2{"Excellent", "Splendid", "Satisfying", "Perfect",  "Skilled",
-                                 "Elegant",   "Fantastic", "Stunning",  "Terrific", "Brilliant"};
+  std::vector<std::string> msgs1{"Great",  "Neat",    "Well Done",  "WoW",       "Gifted", "Exciting",
+                                 "Superb", "Amazing", "Impressive", "Wonderful", "Awesome"};
+  std::vector<std::string> msgs2{"Excellent", "Splendid",  "Satisfying", "Perfect",  "Skilled",
+                                 "Elegant",   "Fantastic", "Stunning",   "Terrific", "Brilliant"};
   float blockPanelXPosList[3] = {270, 135, 0};
   float time1 = 0.16667f;
   float timeShort = 0.083335f;

@@ -161,25 +161,27 @@ void PauseScreen::onBtnThemesClick() {
   SoundController::playClickEffects();
   ScreensManager* sm = ScreensManager::instance.get();
   if (!sm) return;
-  sm->pushScreen(ScreenType::ThemeSelector, ThemeSelectorData{0, guarded(this, [](PauseScreen& me) {
-                                                                me.applyTheme();
-                                                                me.OnPop.invoke();
-                                                                if (ScreensManager* m = ScreensManager::instance.get()) {
-                                                                  m->popScreen(ScreenType::PauseScreen);
-                                                                }
-                                                              })});
+  sm->pushScreen(ScreenType::ThemeSelector,
+                 ThemeSelectorData{0, guarded(this, [](PauseScreen& me) {
+                                     me.applyTheme();
+                                     me.OnPop.invoke();
+                                     if (ScreensManager* m = ScreensManager::instance.get()) {
+                                       m->popScreen(ScreenType::PauseScreen);
+                                     }
+                                   })});
 }
 
 void PauseScreen::onBtnRestartClick() {
   SoundController::playClickEffects();
   ScreensManager* sm = ScreensManager::instance.get();
   if (!sm) return;
-  ChoiceDialogSmallTwoBtnsData data{"RESTART GAME",
-                                    "Are you sure you want to restart your game?\n This will set your current score to zero.",
-                                    {"YES", "NO"},
-                                    {ButtonColor::Red, ButtonColor::Green},
-                                    {guarded(this, &PauseScreen::onResetConfirmation), {}},
-                                    {}};
+  ChoiceDialogSmallTwoBtnsData data{
+      "RESTART GAME",
+      "Are you sure you want to restart your game?\n This will set your current score to zero.",
+      {"YES", "NO"},
+      {ButtonColor::Red, ButtonColor::Green},
+      {guarded(this, &PauseScreen::onResetConfirmation), {}},
+      {}};
   sm->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, data);
 }
 
@@ -221,7 +223,8 @@ ScreenPrefab PauseScreen::prefab() {
     screen->profielImage = view.image("pauseProfileBtn");
     screen->themeImage = view.image("pauseThemesBtn");
     screen->btnCloseImage = view.image("pauseCloseBtn");
-    screen->btnsMainImages = {view.image("pauseRestartBtn"), view.image("pauseSettingsBtn"), view.image("pauseHomeBtn")};
+    screen->btnsMainImages = {view.image("pauseRestartBtn"), view.image("pauseSettingsBtn"),
+                              view.image("pauseHomeBtn")};
     if (d) screen->dialogScale_ = d->localScale();
 
     view.onClick("pauseMusicBtn", guarded(screen, &PauseScreen::onBtnMusicClick));

@@ -130,7 +130,8 @@ void PowerUpDestroyDialog::onBtnPowerupDestroy() {
   }
   SoundController::playClickEffects();
   ScreensManager* sm = ScreensManager::instance.get();
-  if (!sm || !sm->pushScreen(ScreenType::ShopManager, ShopData{guarded(this, &PowerUpDestroyDialog::onShopPop), false})) {
+  if (!sm ||
+      !sm->pushScreen(ScreenType::ShopManager, ShopData{guarded(this, &PowerUpDestroyDialog::onShopPop), false})) {
     onShopPop();
   }
 }

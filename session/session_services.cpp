@@ -82,17 +82,10 @@ double GameSessionServices::playTime(GameCoreRules*) {
 void GameSessionServices::onPowerUpClick(GameCoreRules* board, int powerUpType) {
   if (!board) return;
   switch (powerUpType) {
-    case powerUpCode(PowerUpType::Destroy):
-      board->onPowerUpDestroyClick();
-      break;
-    case powerUpCode(PowerUpType::Swap):
-      board->onPowerUpSwapClick();
-      break;
-    case powerUpCode(PowerUpType::Undo):
-      board->onPowerUpUndoClick();
-      break;
-    default:
-      log::error("Unknown power-up " + std::to_string(powerUpType));
+    case powerUpCode(PowerUpType::Destroy): board->onPowerUpDestroyClick(); break;
+    case powerUpCode(PowerUpType::Swap): board->onPowerUpSwapClick(); break;
+    case powerUpCode(PowerUpType::Undo): board->onPowerUpUndoClick(); break;
+    default: log::error("Unknown power-up " + std::to_string(powerUpType));
   }
 }
 

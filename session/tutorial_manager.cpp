@@ -76,7 +76,9 @@ void TutorialMask::Hide() {
   touchFilter = false;
   if (!group) return;
   TweenManager::cancel(group);
-  tween::alpha(group, 0, 0.5f).onComplete(guarded(this, [](TutorialMask& m) { m.node()->setLocalPosition(kMaskPark); }));
+  tween::alpha(group, 0, 0.5f).onComplete(guarded(this, [](TutorialMask& m) {
+    m.node()->setLocalPosition(kMaskPark);
+  }));
 }
 
 void TutorialMask::lateUpdate() { layoutShades(); }
@@ -132,7 +134,8 @@ TutorialManager* TutorialManager::build(Node& parent, GameCore* board, GameUIMan
   m->skipButton = view.node("tutorialSkipBtn");
   view.onClick("tutorialSkipBtn", guarded(m, &TutorialManager::onBtnSkipClick));
   if (gameUI) {
-    if (Image* skip = view.image("tutorialSkipBtn")) gameUI->hud.themedImages.emplace_back(skip, static_cast<int>(Sprite_Type::Btn_Type_Small));
+    if (Image* skip = view.image("tutorialSkipBtn"))
+      gameUI->hud.themedImages.emplace_back(skip, static_cast<int>(Sprite_Type::Btn_Type_Small));
   }
   view.applyTheme();
 
@@ -198,9 +201,7 @@ void TutorialManager::Setup() {
   GameCoreRules* r = rules();
   switch (CurrentState()) {
     case TutorialState::Step0:
-    case TutorialState::Step1:
-      setMaskAtLane(1);
-      break;
+    case TutorialState::Step1: setMaskAtLane(1); break;
     case TutorialState::Step2:
       if (r) r->generateBlockAt(2, 0, 3);
       setMaskAtLane(2);
@@ -219,8 +220,7 @@ void TutorialManager::Setup() {
       later(2.5f, &TutorialManager::endTutorial);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   setTexts();
 }
@@ -369,18 +369,13 @@ void TutorialManager::onInvalidLaneMouseUp() { animateHand(); }
 void TutorialManager::onBlockPlacement() {
   stopHandAnimation();
   switch (CurrentState()) {
-    case TutorialState::Step0:
-      setCurrentState(TutorialState::Step1);
-      break;
+    case TutorialState::Step0: setCurrentState(TutorialState::Step1); break;
     case TutorialState::Step1:
       setCurrentState(TutorialState::Step2);
       if (GameCoreRules* r = rules()) r->setActiveLane(2);
       break;
-    case TutorialState::Step2:
-      setCurrentState(TutorialState::Phase1Finished);
-      break;
-    default:
-      return;
+    case TutorialState::Step2: setCurrentState(TutorialState::Phase1Finished); break;
+    default: return;
   }
   if (tutorialMask) tutorialMask->HideCutout();
   if (headText) tween::alpha(headText, 0, 1);

@@ -19,8 +19,7 @@ constexpr float kButtonGap = 50;
 
 std::string upper(std::string s) {
   for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x80)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return s;
 }

@@ -28,13 +28,14 @@ void HandMoveController::gesture() {
     return;
   }
   TweenManager::delayedCall(h, 1, guarded(this, [](HandMoveController& m) {
-    Node* hand = m.handImage.get();
-    if (!hand || m.stopAnim) return;
-    hand->setActive(true);
-    if (Node* s = m.startPosRef.get()) hand->setWorldPosition(s->worldPosition());
-    Vec3 to = m.targetObject.get() ? m.targetObject.get()->worldPosition() : hand->worldPosition();
-    tween::move(hand, to, 0.8f).onComplete(guarded(&m, &HandMoveController::press));
-  }));
+                              Node* hand = m.handImage.get();
+                              if (!hand || m.stopAnim) return;
+                              hand->setActive(true);
+                              if (Node* s = m.startPosRef.get()) hand->setWorldPosition(s->worldPosition());
+                              Vec3 to =
+                                  m.targetObject.get() ? m.targetObject.get()->worldPosition() : hand->worldPosition();
+                              tween::move(hand, to, 0.8f).onComplete(guarded(&m, &HandMoveController::press));
+                            }));
 }
 
 // The press: a squeeze and a tilt together, then back to the start for the next gesture.

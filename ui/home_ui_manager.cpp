@@ -123,8 +123,7 @@ void HomeUIManager::OnBtnDailyDRClick() {
 void HomeUIManager::OnBtnWheelClick() {
   UiPlatform::click();
   Globals::blockInterstitialAds = true;
-  push(ScreenType::FortuneWheelScreen,
-       FortuneWheelScreenData{guarded(this, &HomeUIManager::onWheelScreenPop)});
+  push(ScreenType::FortuneWheelScreen, FortuneWheelScreenData{guarded(this, &HomeUIManager::onWheelScreenPop)});
 }
 
 // Its close action is onScreenPop, so the interstitial block ends with the screen.
@@ -144,9 +143,9 @@ void HomeUIManager::onBtnThemesClick() {
   UiPlatform::click();
   Globals::blockInterstitialAds = true;
   push(ScreenType::ThemeSelector, ThemeSelectorData{0, guarded(this, [](HomeUIManager& h) {
-                                                                       h.applyTheme();
-                                                                       h.onScreenPop();
-                                                                     })});
+                                                      h.applyTheme();
+                                                      h.onScreenPop();
+                                                    })});
 }
 
 void HomeUIManager::onBtnShopClick() {

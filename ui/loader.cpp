@@ -45,15 +45,14 @@ void Loader::startDots() {
     TweenManager::cancel(dot->node());
     dot->node()->setLocalScale(1.f);
     dot->setColor(orgColor.withAlpha(kStartAlpha));
-    pendingStarts_.push_back(
-        TweenManager::delayedCall(this, static_cast<float>(i) * addDelay, guarded(this, [i](Loader& me) {
-                                    if (i >= me.ScreenLoaderDots.size()) return;
-                                    Image* d = me.ScreenLoaderDots[i].get();
-                                    if (!d) return;
-                                    me.fadeTo(d, 1);
-                                    tween::scale(d->node(), me.startPos, me.time)
-                                        .onComplete(guarded(&me, [i](Loader& l) { l.shrink(i); }));
-                                  })));
+    pendingStarts_.push_back(TweenManager::delayedCall(
+        this, static_cast<float>(i) * addDelay, guarded(this, [i](Loader& me) {
+          if (i >= me.ScreenLoaderDots.size()) return;
+          Image* d = me.ScreenLoaderDots[i].get();
+          if (!d) return;
+          me.fadeTo(d, 1);
+          tween::scale(d->node(), me.startPos, me.time).onComplete(guarded(&me, [i](Loader& l) { l.shrink(i); }));
+        })));
   }
 }
 

@@ -33,8 +33,7 @@ const char* kBlockingKey = "BlockingScreen";
 std::string className(const Component& c) {
   const char* mangled = typeid(c).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                              std::free);
+  std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && full ? full.get() : mangled;
   auto colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);
@@ -136,7 +135,8 @@ void ScreensManager::popScreen(ScreenType screen) {
                                            [open](const Handle<Node>& h) { return h.get() == open; });
   auto at = pending_.end();
   if (onStack) {
-    at = std::find_if(pending_.begin(), pending_.end(), [screen](const Pending& p) { return p.isPush && p.type == screen; });
+    at = std::find_if(pending_.begin(), pending_.end(),
+                      [screen](const Pending& p) { return p.isPush && p.type == screen; });
   }
   pending_.insert(at, Pending{false, screen, {}});
 }
@@ -276,8 +276,8 @@ void ScreensManager::pop(Node* go) {
 
 void ScreensManager::popFromStack(Node* go) {
   // Removing the entry keeps the order of the screens that were above it.
-  auto it = std::find_if(screenStack_.rbegin(), screenStack_.rend(),
-                         [go](const Handle<Node>& h) { return h.get() == go; });
+  auto it =
+      std::find_if(screenStack_.rbegin(), screenStack_.rend(), [go](const Handle<Node>& h) { return h.get() == go; });
   if (it != screenStack_.rend()) screenStack_.erase(std::next(it).base());
 }
 

@@ -209,9 +209,7 @@ void Settings::onSettingsItemClick(SettingsItem& item) {
   switch (item.itemType) {
     case Type::Music:
     case Type::Sound_Effects:
-    case Type::Vibration:
-      toggle(item.itemType);
-      break;
+    case Type::Vibration: toggle(item.itemType); break;
     case Type::Rate_Us:
 #ifdef __ANDROID__
       openLater(kOpenDelay, tf::Settings::text("storePageAndroidUrl"));
@@ -221,33 +219,17 @@ void Settings::onSettingsItemClick(SettingsItem& item) {
       break;
     case Type::Contact_Us:
       TweenManager::delayedCall(this, kOpenDelay, guarded(this, [](Settings& me) {
-        me.openMail("User feedback on Tallyfold" + mailRef(), "Tallyfold team,");
-      }));
+                                  me.openMail("User feedback on Tallyfold" + mailRef(), "Tallyfold team,");
+                                }));
       break;
-    case Type::Like_FB:
-      openSocialPage(AppType::Fb);
-      break;
-    case Type::Follow_Insta:
-      openSocialPage(AppType::Instagram);
-      break;
-    case Type::Follow_Twitter:
-      openSocialPage(AppType::Twitter);
-      break;
-    case Type::View_Privacy_Policy:
-      openLater(kOpenDelay, tf::Settings::text("privacyPolicyUrl"));
-      break;
-    case Type::Terms:
-      openLater(kOpenDelay, tf::Settings::text("termsUrl"));
-      break;
-    case Type::Request_Your_Data:
-      confirmDataRequest();
-      break;
-    case Type::Delete_Your_Data:
-      confirmDeletion();
-      break;
-    case Type::Hide_Your_Data:
-      confirmHide();
-      break;
+    case Type::Like_FB: openSocialPage(AppType::Fb); break;
+    case Type::Follow_Insta: openSocialPage(AppType::Instagram); break;
+    case Type::Follow_Twitter: openSocialPage(AppType::Twitter); break;
+    case Type::View_Privacy_Policy: openLater(kOpenDelay, tf::Settings::text("privacyPolicyUrl")); break;
+    case Type::Terms: openLater(kOpenDelay, tf::Settings::text("termsUrl")); break;
+    case Type::Request_Your_Data: confirmDataRequest(); break;
+    case Type::Delete_Your_Data: confirmDeletion(); break;
+    case Type::Hide_Your_Data: confirmHide(); break;
     case Type::Turn_Off_Consent:
       UiPlatform::click();
       confirmConsent();
@@ -255,9 +237,7 @@ void Settings::onSettingsItemClick(SettingsItem& item) {
     case Type::VideoAd:
       if (sm) sm->pushScreen(ScreenType::VideoAd, VideoAdData{guarded(this, &Settings::onVideoClosed), ""});
       break;
-    case Type::GameReset:
-      confirmReset();
-      break;
+    case Type::GameReset: confirmReset(); break;
     case Type::PlayHelp:
       if (sm) sm->pushScreen(ScreenType::PlayHelpScreen, PlayHelpScreenData{});
       break;
@@ -271,8 +251,7 @@ void Settings::onSettingsItemClick(SettingsItem& item) {
       if (sm) sm->pushScreen(ScreenType::Profile, ProfileData{userId(), {}});
       break;
     case Type::More_Games:
-    case Type::Themes:
-      break;
+    case Type::Themes: break;
   }
 }
 
@@ -289,8 +268,12 @@ void Settings::openSocialPage(AppType app) {
 }
 
 Routine Settings::socialPage(AppType app) {
-  const char* appLink = app == AppType::Fb ? "facebookAppLink" : app == AppType::Instagram ? "instagramAppLink" : "twitterAppLink";
-  const char* page = app == AppType::Fb ? "facebookPageUrl" : app == AppType::Instagram ? "instagramPageUrl" : "twitterPageUrl";
+  const char* appLink = app == AppType::Fb          ? "facebookAppLink"
+                        : app == AppType::Instagram ? "instagramAppLink"
+                                                    : "twitterAppLink";
+  const char* page = app == AppType::Fb          ? "facebookPageUrl"
+                     : app == AppType::Instagram ? "instagramPageUrl"
+                                                 : "twitterPageUrl";
   co_await WaitSeconds{kOpenDelay};
   UiPlatform::open(tf::Settings::text(appLink));
   co_await WaitSeconds{kSocialWait};
@@ -346,8 +329,8 @@ void Settings::onDeletionConfirmed() {
   sm->isScreenLocked = true;
   deleteCallbackPending = true;
   TweenManager::delayedCall(this, kDeletionDelay, guarded(this, [](Settings& me) {
-    AppManager::instance().removeMyData(guarded(&me, &Settings::onDeletionReply));
-  }));
+                              AppManager::instance().removeMyData(guarded(&me, &Settings::onDeletionReply));
+                            }));
   deleteTimeoutCall = TweenManager::delayedCall(this, kPrivacyTimeout, guarded(this, &Settings::onDeletionTimeout));
 }
 
@@ -401,8 +384,8 @@ void Settings::confirmConsent() {
     ask(Policy::consentTurnONTitle, Policy::consentTurnONInfoText, {Policy::consentStatusTurnONBtn, Policy::hideNoBtn},
         {ButtonColor::Green, ButtonColor::Red}, confirmed);
   } else {
-    ask(Policy::consentTurnOFFTitle, Policy::consentTurnOFFInfoText, {Policy::consentStatusTurnOFFBtn, Policy::hideNoBtn},
-        {ButtonColor::Red, ButtonColor::Green}, confirmed);
+    ask(Policy::consentTurnOFFTitle, Policy::consentTurnOFFInfoText,
+        {Policy::consentStatusTurnOFFBtn, Policy::hideNoBtn}, {ButtonColor::Red, ButtonColor::Green}, confirmed);
   }
 }
 
@@ -445,8 +428,8 @@ void Settings::runProfileChoice(bool hide, int status) {
     }
   };
   TweenManager::delayedCall(this, kPrivacyTimeout, guarded(this, [finish, action](Settings& me) {
-    if (me.profileChoice_ == action) finish(me, false);
-  }));
+                              if (me.profileChoice_ == action) finish(me, false);
+                            }));
   auto answered = guarded(this, [finish](Settings& me, int result) { finish(me, result == Constants::Success); });
   if (hide) {
     AppManager::instance().updateHideMeStatus(status, answered);
@@ -458,8 +441,8 @@ void Settings::runProfileChoice(bool hide, int status) {
 // ---- Reset and video ------------------------------------------------------------------------
 
 void Settings::confirmReset() {
-  ask("RESET GAME", "Are you sure you want to reset your game?\n This will set your current score to zero.", {"YES", "NO"},
-      {ButtonColor::Red, ButtonColor::Green}, guarded(this, &Settings::onResetConfirmed));
+  ask("RESET GAME", "Are you sure you want to reset your game?\n This will set your current score to zero.",
+      {"YES", "NO"}, {ButtonColor::Red, ButtonColor::Green}, guarded(this, &Settings::onResetConfirmed));
 }
 
 void Settings::onResetConfirmed() {
@@ -473,7 +456,8 @@ void Settings::onResetConfirmed() {
 void Settings::onVideoClosed(bool watched) {
   if (watched) {
     if (auto reward = AppManager::instance().giveReward(kVideoRewardType)) {
-      if (ScreensManager* sm = screens()) sm->pushScreen(ScreenType::InfoDialog, InfoData{"REWARD", reward->msg, false, 7, {}});
+      if (ScreensManager* sm = screens())
+        sm->pushScreen(ScreenType::InfoDialog, InfoData{"REWARD", reward->msg, false, 7, {}});
     }
   }
   AppManager& app = AppManager::instance();
@@ -511,11 +495,8 @@ ScreenPrefab Settings::prefab() {
         case Type::Request_Your_Data:
         case Type::Delete_Your_Data:
         case Type::Hide_Your_Data:
-        case Type::Turn_Off_Consent:
-          s->policyBtns.emplace_back(button);
-          break;
-        default:
-          break;
+        case Type::Turn_Off_Consent: s->policyBtns.emplace_back(button); break;
+        default: break;
       }
     });
     if (ExButton2* b = s->row(Type::Hide_Your_Data)) s->btnHideText = b->caption();

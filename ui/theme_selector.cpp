@@ -28,8 +28,9 @@ BlockLook lookOf(const Theme& theme, int exp) {
   if (theme.blockThemes.empty()) return {};
   const size_t i = static_cast<size_t>(std::clamp(exp, 1, static_cast<int>(theme.blockThemes.size())) - 1);
   const BlockTheme& t = theme.blockThemes[i];
-  return {t.bgSpriteId,           t.overlay1SpriteId,          t.overlay2SpriteId,      t.bgColor.toColor(),
-          t.overlay1Color.toColor(), t.overlay2Color.toColor(), t.textColor.toColor()};
+  return {t.bgSpriteId,         t.overlay1SpriteId,        t.overlay2SpriteId,
+          t.bgColor.toColor(),  t.overlay1Color.toColor(), t.overlay2Color.toColor(),
+          t.textColor.toColor()};
 }
 
 template <class T>
@@ -71,7 +72,8 @@ void ThemeItem::Set(const Theme& theme, int /*winMin*/, std::function<void(int)>
     t.setText(theme.themeName);
     t.setColor(text);
   });
-  set(btnSelectOutline, [&](Image& i) { i.setSprite(ThemeManager::GetSpriteByThemeId(themeId, Sprite_Type::Btn_Type_Small)); });
+  set(btnSelectOutline,
+      [&](Image& i) { i.setSprite(ThemeManager::GetSpriteByThemeId(themeId, Sprite_Type::Btn_Type_Small)); });
   set(separator, [&](Image& i) { i.setColor(theme.outlineColor.toColor()); });
   set(btnSelectText, [&](Text& t) { t.setColor(text); });
   if (btnSelect) {
@@ -127,7 +129,8 @@ void ThemeSelector::Init(const std::any& data) {
   }
   for (size_t i = 0; i < themeItems.size(); ++i) themeItems[i]->node()->setActive(i < themes.size());
   auto onTap = guarded(this, [](ThemeSelector& s, int id) { s.OnThemeItemClick(id); });
-  for (size_t i = 0; i < themes.size() && i < themeItems.size(); ++i) themeItems[i]->Set(themes[i], record->winMin, onTap);
+  for (size_t i = 0; i < themes.size() && i < themeItems.size(); ++i)
+    themeItems[i]->Set(themes[i], record->winMin, onTap);
 }
 
 void ThemeSelector::OnThemeItemClick(int themeId) {

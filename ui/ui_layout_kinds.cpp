@@ -8,7 +8,8 @@ namespace tf {
 LayoutKind blockLayoutKind();  // ui/layout/block_kind.cpp
 
 std::vector<std::pair<std::string, LayoutKind>> uiLayoutKinds() {
-  return {{"listView", ListViewManager::layoutKind()}, {"settingsItem", ui::SettingsItem::layoutKind()},
+  return {{"listView", ListViewManager::layoutKind()},
+          {"settingsItem", ui::SettingsItem::layoutKind()},
           {"block", blockLayoutKind()}};
 }
 

@@ -35,9 +35,7 @@ void UiPlatform::click() {
   }
 }
 
-bool UiPlatform::adsEnabled() {
-  return Globals::userProfile && Globals::userProfile->isAddFree == Constants::Failure;
-}
+bool UiPlatform::adsEnabled() { return Globals::userProfile && Globals::userProfile->isAddFree == Constants::Failure; }
 
 void UiPlatform::bannerShow() {
   if (showBanner) showBanner();

@@ -23,13 +23,9 @@ const PlainLook& current() {
 
 }  // namespace
 
-int UiTheme::themeId() {
-  return themeLoaded() ? ThemeManager::CurrentTheme().themeId : ThemeManager::defaultThemeId;
-}
+int UiTheme::themeId() { return themeLoaded() ? ThemeManager::CurrentTheme().themeId : ThemeManager::defaultThemeId; }
 
-Color UiTheme::textColor() {
-  return themeLoaded() ? ThemeManager::CurrentTheme().textColor.toColor() : current().text;
-}
+Color UiTheme::textColor() { return themeLoaded() ? ThemeManager::CurrentTheme().textColor.toColor() : current().text; }
 
 Color UiTheme::outlineColor() {
   return themeLoaded() ? ThemeManager::CurrentTheme().outlineColor.toColor() : current().outline;
@@ -53,14 +49,9 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
     // their own shape.
     Image::Borders borders;
     switch (kind) {
-      case UiSprite::DialogBG:
-        borders = {48, 48, 48, 48};
-        break;
-      case UiSprite::Btn_Type_Main:
-        borders = {70, 0, 70, 0};
-        break;
-      default:
-        break;
+      case UiSprite::DialogBG: borders = {48, 48, 48, 48}; break;
+      case UiSprite::Btn_Type_Main: borders = {70, 0, 70, 0}; break;
+      default: break;
     }
     image->setSprite(std::move(sprite));
     image->setSliceBorders(borders);
@@ -72,16 +63,12 @@ void UiTheme::applySprite(Image* image, UiSprite kind) {
   Color color = look.gameBg;
   float radius = 0;
   switch (kind) {
-    case UiSprite::GameBG:
-      color = look.gameBg;
-      break;
+    case UiSprite::GameBG: color = look.gameBg; break;
     case UiSprite::DialogBG:
       color = look.dialogBg;
       radius = 48;
       break;
-    case UiSprite::TopBanner:
-      color = look.topBanner;
-      break;
+    case UiSprite::TopBanner: color = look.topBanner; break;
     case UiSprite::Btn_Type_Main:
       color = look.mainBtn;
       radius = 40;

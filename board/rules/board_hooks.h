@@ -30,7 +30,8 @@ class BoardHooks {
                                    Rect lastBlockRect);
   // Opens the new-block-unlock dialog, whose close action is onWinExpWinPop.
   virtual void OnExpWindowUpdate(GameCoreRules& board, int eliminatedBlockExp, int newBlockExp);
-  virtual void OnMergeCompletion(GameCoreRules& /*board*/, int /*mergeCount*/, bool /*isCombo*/, Rect /*lastBlockRect*/) {}
+  virtual void OnMergeCompletion(GameCoreRules& /*board*/, int /*mergeCount*/, bool /*isCombo*/,
+                                 Rect /*lastBlockRect*/) {}
   virtual void onSavedGameLoaded(GameCoreRules& /*board*/) {}
   // Ends in onNewBlockSelectionAtStartup; by default with the first offered exponent, 1.
   virtual void onNewGameStart(GameCoreRules& board);

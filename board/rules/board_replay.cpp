@@ -55,12 +55,9 @@ class ReplayView : public BoardView {
 // Plain tail slide, wood frames, jewel particles.
 float mergeWaitOfStyle(int mergeAnimIndex) {
   switch (mergeAnimIndex) {
-    case 1:
-      return 0.4f;
-    case 2:
-      return 0.48f;
-    default:
-      return 0.36f;
+    case 1: return 0.4f;
+    case 2: return 0.48f;
+    default: return 0.36f;
   }
 }
 

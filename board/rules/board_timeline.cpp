@@ -43,7 +43,8 @@ void BoardTimeline::resumeOwner(Owner owner) {
 }
 
 int BoardTimeline::pendingChainSteps() const {
-  return static_cast<int>(std::count_if(steps_.begin(), steps_.end(), [](const Step& s) { return s.kind == Kind::Chain; }));
+  return static_cast<int>(
+      std::count_if(steps_.begin(), steps_.end(), [](const Step& s) { return s.kind == Kind::Chain; }));
 }
 
 int BoardTimeline::earliestDue(double limit) const {

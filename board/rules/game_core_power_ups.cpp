@@ -63,8 +63,8 @@ void GameCoreRules::hammerUse(BlockRef b) {
           eliminate(b, nullptr);
         }
         view_.hammerSmash(overlay_.strikeAt, overlay_.strikeExp);
-        timeline_.after(hammerWhitenTime + smashClipTime, [this] { closeOverlay(true); }, BoardTimeline::Kind::Plain,
-                        powerUpOwner);
+        timeline_.after(
+            hammerWhitenTime + smashClipTime, [this] { closeOverlay(true); }, BoardTimeline::Kind::Plain, powerUpOwner);
       },
       BoardTimeline::Kind::Plain, powerUpOwner);
 }
@@ -78,21 +78,31 @@ void GameCoreRules::bounce(BlockRef b, std::function<void()> onComp) {
   constexpr double frame = 1 / 60.0;
   auto owner = ownerOf(b);
   s->scale.tween(now(), 0.9f, 4 * frame, Ease::Linear);
-  timeline_.after(4 * frame, [this, b] {
-    if (BlockState* t = mut(b)) t->scale.tween(now(), 1.1f, 8 * frame, Ease::Linear);
-  }, BoardTimeline::Kind::Plain, owner);
-  timeline_.after(12 * frame, [this, b] {
-    if (BlockState* t = mut(b)) t->scale.tween(now(), 1.f, 4 * frame, Ease::Linear);
-  }, BoardTimeline::Kind::Plain, owner);
+  timeline_.after(
+      4 * frame,
+      [this, b] {
+        if (BlockState* t = mut(b)) t->scale.tween(now(), 1.1f, 8 * frame, Ease::Linear);
+      },
+      BoardTimeline::Kind::Plain, owner);
+  timeline_.after(
+      12 * frame,
+      [this, b] {
+        if (BlockState* t = mut(b)) t->scale.tween(now(), 1.f, 4 * frame, Ease::Linear);
+      },
+      BoardTimeline::Kind::Plain, owner);
   // The completion belongs to the overlay: a block returned to the pool cancels its own steps.
-  timeline_.after(swapBounceTime, [onComp = std::move(onComp)] {
-    if (onComp) onComp();
-  }, BoardTimeline::Kind::Plain, powerUpOwner);
+  timeline_.after(
+      swapBounceTime,
+      [onComp = std::move(onComp)] {
+        if (onComp) onComp();
+      },
+      BoardTimeline::Kind::Plain, powerUpOwner);
 }
 
 void GameCoreRules::swapPick(BlockRef b) {
   if (!overlay_.picking || overlay_.selectedBlocks.size() >= 2) return;
-  if (std::find(overlay_.selectedBlocks.begin(), overlay_.selectedBlocks.end(), b) != overlay_.selectedBlocks.end()) return;
+  if (std::find(overlay_.selectedBlocks.begin(), overlay_.selectedBlocks.end(), b) != overlay_.selectedBlocks.end())
+    return;
   overlay_.selectedBlocks.push_back(b);
   mut(b)->raycast = false;
   int index = static_cast<int>(overlay_.selectedBlocks.size()) - 1;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-
 namespace tf {
 
 namespace {
@@ -88,7 +87,8 @@ bool GameCoreRules::onBoardInItsCell(BlockRef ref) const {
 }
 
 BoardTimeline::Owner GameCoreRules::ownerOf(BlockRef ref) const {
-  return ref.slot < 0 ? 0 : (static_cast<BoardTimeline::Owner>(ref.gen) << 32) | static_cast<std::uint32_t>(ref.slot + 1);
+  return ref.slot < 0 ? 0
+                      : (static_cast<BoardTimeline::Owner>(ref.gen) << 32) | static_cast<std::uint32_t>(ref.slot + 1);
 }
 
 void GameCoreRules::cancelTweens(BlockRef ref) {
@@ -163,7 +163,8 @@ void GameCoreRules::returnBlockToPool(BlockRef ref) {
   BlockState* s = mut(ref);
   if (!s) return;
   timeline_.cancelOwner(ownerOf(ref));
-  if (s->row >= 0 && s->row < kRows && isLane(s->col) && blockMatrix_[s->row][s->col] == ref) blockMatrix_[s->row][s->col] = {};
+  if (s->row >= 0 && s->row < kRows && isLane(s->col) && blockMatrix_[s->row][s->col] == ref)
+    blockMatrix_[s->row][s->col] = {};
   std::uint32_t gen = s->gen + 1;
   *s = BlockState{};
   s->gen = gen;
@@ -397,14 +398,15 @@ void GameCoreRules::animateCurrentActiveBlock() {
   s->scale.set(1);
   double seconds = distance / BoardLayout::descentSpeed;
   s->position.tween(now(), {pos.x, targetPos_.y}, seconds, Ease::Linear);
-  timeline_.after(seconds, [this] { release(); }, BoardTimeline::Kind::Plain, ownerOf(newBlock_));
+  timeline_.after(
+      seconds, [this] { release(); }, BoardTimeline::Kind::Plain, ownerOf(newBlock_));
 }
 
 // The wait belongs to the cycle that completed: a placement before it ends cancels it, so the
 // block drawn by that placement stays at its dock while its own cycle runs.
 void GameCoreRules::StartAnimation() {
-  timeline_.after(descentStartDelay, [this] { animateCurrentActiveBlock(); }, BoardTimeline::Kind::Plain,
-                  descentStartOwner);
+  timeline_.after(
+      descentStartDelay, [this] { animateCurrentActiveBlock(); }, BoardTimeline::Kind::Plain, descentStartOwner);
 }
 
 // ---------------------------------------------------------------- input lock
@@ -631,7 +633,8 @@ double GameCoreRules::Merge(BlockRef b, mpz_class& score) {
     if (atOnce) {
       returnBlockToPool(m);
     } else {
-      timeline_.after(d, [this, m] { returnBlockToPool(m); }, BoardTimeline::Kind::Plain, ownerOf(m));
+      timeline_.after(
+          d, [this, m] { returnBlockToPool(m); }, BoardTimeline::Kind::Plain, ownerOf(m));
     }
   }
   EnqueueChangedBlock(anchor);

@@ -8,14 +8,10 @@ enum class PowerUpType { None = 0, Destroy = 1, Swap = 2, Undo = 3 };
 // The price code of a power-up (0 for None).
 constexpr int powerUpCode(PowerUpType type) {
   switch (type) {
-    case PowerUpType::Destroy:
-      return 100;
-    case PowerUpType::Swap:
-      return 200;
-    case PowerUpType::Undo:
-      return 300;
-    case PowerUpType::None:
-      break;
+    case PowerUpType::Destroy: return 100;
+    case PowerUpType::Swap: return 200;
+    case PowerUpType::Undo: return 300;
+    case PowerUpType::None: break;
   }
   return 0;
 }

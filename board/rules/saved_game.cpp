@@ -136,7 +136,8 @@ std::vector<std::string> SavedGame::repairAgainstWindow() {
   std::vector<std::string> changes;
   if (newBlockExp > winMax + 3) {
     changes.push_back("newBlockExp " + std::to_string(newBlockExp) + " lies above the window " +
-                      std::to_string(winMin) + ".." + std::to_string(winMax) + "; it becomes " + std::to_string(winMin));
+                      std::to_string(winMin) + ".." + std::to_string(winMax) + "; it becomes " +
+                      std::to_string(winMin));
     newBlockExp = winMin;
   }
   if (secondBlockExp != 0 && (secondBlockExp < winMin || secondBlockExp > winMax)) {

@@ -128,7 +128,8 @@ bool DatabaseManager::open() {
   // (the log is written before it returns) and the file never tears; after a power cut or a
   // crash of the system the last few commits may be lost, which a game can accept. It spares
   // the several syncs that every commit costs otherwise.
-  logError("ERROR : BaseDbManager, journal mode = ", db_->execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
+  logError("ERROR : BaseDbManager, journal mode = ",
+           db_->execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
   CreateTables();
   repairProfile();
   pristine_ = openChecked(*pristinePath, false);
@@ -158,9 +159,8 @@ void DatabaseManager::CreateTables() {
 void DatabaseManager::repairProfile() {
   const std::string table = q("UserProfile");
   const std::string key = q("userId");
-  auto stmt = db_->prepare("SELECT count(*), sum(ifnull(" + key + ", '') = ''), (SELECT " + key + " FROM " +
-                               table + " WHERE ifnull(" + key + ", '') <> '' ORDER BY rowid DESC LIMIT 1) FROM " +
-                               table,
+  auto stmt = db_->prepare("SELECT count(*), sum(ifnull(" + key + ", '') = ''), (SELECT " + key + " FROM " + table +
+                               " WHERE ifnull(" + key + ", '') <> '' ORDER BY rowid DESC LIMIT 1) FROM " + table,
                            nullptr);
   if (!stmt || !stmt->step()) {
     return;
@@ -272,8 +272,8 @@ sql::MaybeError DatabaseManager::AlterTables(int e) {
 
 void DatabaseManager::CopyContent() {
   sql::MaybeError error;
-  auto rows = records::query<MilestoneDef>(*pristine_, "SELECT * FROM " + q("MilestoneDef") + " order by " + q("blockExp"),
-                                           {}, &error);
+  auto rows = records::query<MilestoneDef>(
+      *pristine_, "SELECT * FROM " + q("MilestoneDef") + " order by " + q("blockExp"), {}, &error);
   for (const auto& row : rows) {
     if (error) {
       break;
@@ -357,9 +357,9 @@ bool DatabaseManager::writeProfile(UserProfile& userProfile, bool replaceAll) {
   sql::MaybeError error = tx.beginError();
   if (!error) {
     // One profile row: the row written is the row read back.
-    error = replaceAll ? db_->exec("DELETE FROM " + q("UserProfile"))
-                       : db_->exec("DELETE FROM " + q("UserProfile") + " WHERE " + q("userId") + " IS NOT ?",
-                                   {row.userId});
+    error = replaceAll
+                ? db_->exec("DELETE FROM " + q("UserProfile"))
+                : db_->exec("DELETE FROM " + q("UserProfile") + " WHERE " + q("userId") + " IS NOT ?", {row.userId});
   }
   if (!error) {
     error = records::save(*db_, row);
@@ -438,15 +438,12 @@ bool DatabaseManager::SaveMileStone(const MilestoneDef& obj) {
 }
 
 void DatabaseManager::UnlockNextMileStone(int exp) {
-  logError("UnlockNextMileStone failed: ",
-           db_->exec("update " + q("MilestoneDef") + " set " + q("offers") + " =1, " + q("availed") + "=1 where " +
-                         q("blockExp") + "=?",
-                     {int64_t{exp} + 1}));
+  logError("UnlockNextMileStone failed: ", db_->exec("update " + q("MilestoneDef") + " set " + q("offers") + " =1, " +
+                                                         q("availed") + "=1 where " + q("blockExp") + "=?",
+                                                     {int64_t{exp} + 1}));
 }
 
-void DatabaseManager::ResetMilestones() {
-  logError("ResetMilestones failed: ", db_->exec(resetMilestonesSql()));
-}
+void DatabaseManager::ResetMilestones() { logError("ResetMilestones failed: ", db_->exec(resetMilestonesSql())); }
 
 std::optional<AppVersions> DatabaseManager::GetAppVersionByVer(const std::string& ver) {
   return records::first<AppVersions>(
@@ -455,10 +452,10 @@ std::optional<AppVersions> DatabaseManager::GetAppVersionByVer(const std::string
 
 std::optional<AppVersions> DatabaseManager::GetNewAppVersion(const std::string& thisAppVer) {
   // Versions compare without their dots, as text.
-  return records::first<AppVersions>(*db_, "SELECT * FROM " + q("AppVersions") + " where " + q("os") + "='android' and " +
-                                               q("isFUReq") + " < 0 and replace(" + q("ver") +
-                                               ", '.', '') > replace(?, '.', '') order by " + q("ver") +
-                                               " desc limit 1",
+  return records::first<AppVersions>(*db_,
+                                     "SELECT * FROM " + q("AppVersions") + " where " + q("os") + "='android' and " +
+                                         q("isFUReq") + " < 0 and replace(" + q("ver") +
+                                         ", '.', '') > replace(?, '.', '') order by " + q("ver") + " desc limit 1",
                                      {thisAppVer});
 }
 
@@ -467,9 +464,7 @@ std::vector<SqlsDef> DatabaseManager::GetSqlsDef() {
       *db_, "SELECT * FROM " + q("SqlsDef") + " where " + q("status") + " >0 order by " + q("sqlOrder"));
 }
 
-void DatabaseManager::ExecuteSql(const std::string& sqlText) {
-  logError("Execute sql error = ", db_->exec(sqlText));
-}
+void DatabaseManager::ExecuteSql(const std::string& sqlText) { logError("Execute sql error = ", db_->exec(sqlText)); }
 
 std::optional<DailyRewardDef> DatabaseManager::GetDailyRewardById(int id) {
   return records::first<DailyRewardDef>(*db_, "SELECT * FROM " + q("DailyRewardDef") + " where " + q("id") + " = ?",

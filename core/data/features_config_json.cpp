@@ -24,20 +24,14 @@ std::string trimmed(const std::string& s) {
 std::string plainText(const json& v) {
   switch (v.type()) {
     case json::value_t::null:
-    case json::value_t::discarded:
-      return "";
-    case json::value_t::string:
-      return v.get<std::string>();
-    case json::value_t::boolean:
-      return v.get<bool>() ? "True" : "False";
-    default:
-      return v.dump();
+    case json::value_t::discarded: return "";
+    case json::value_t::string: return v.get<std::string>();
+    case json::value_t::boolean: return v.get<bool>() ? "True" : "False";
+    default: return v.dump();
   }
 }
 
-[[noreturn]] void wrongShape(const std::string& what) {
-  throw std::runtime_error("configuration item: " + what);
-}
+[[noreturn]] void wrongShape(const std::string& what) { throw std::runtime_error("configuration item: " + what); }
 
 int intField(const json& item, const char* key, bool required) {
   auto it = item.find(key);

@@ -108,8 +108,8 @@ sql::MaybeError createTable(sql::Database& db) {
       found = found || sameName(c, f.name);
     }
     if (!found) {
-      if (auto e = db.exec("ALTER TABLE " + sql::quoteIdent(R::tableName) + " ADD COLUMN " +
-                           sql::quoteIdent(f.name) + " " + f.sqlType)) {
+      if (auto e = db.exec("ALTER TABLE " + sql::quoteIdent(R::tableName) + " ADD COLUMN " + sql::quoteIdent(f.name) +
+                           " " + f.sqlType)) {
         return e;
       }
     }
@@ -247,8 +247,7 @@ R fromJson(const Json& in) {
               char* end = nullptr;
               errno = 0;
               long long parsed = std::strtoll(text.c_str(), &end, 10);
-              if (end != text.c_str() && *end == '\0' && errno == 0 &&
-                  fitsIn<T>(static_cast<double>(parsed))) {
+              if (end != text.c_str() && *end == '\0' && errno == 0 && fitsIn<T>(static_cast<double>(parsed))) {
                 v = static_cast<T>(parsed);
               }
             }

@@ -28,12 +28,9 @@ const std::vector<Field<FeaturesConfig>>& FeaturesConfig::fields() {
 const std::vector<Field<MilestoneDef>>& MilestoneDef::fields() {
   using R = MilestoneDef;
   static const std::vector<Field<R>> list = {
-      {"blockExp", "integer", &R::blockExp, true},
-      {"offers", "integer", &R::offers},
-      {"availed", "integer", &R::availed},
-      {"reward", "integer", &R::reward},
-      {"duCost", "integer", &R::duCost},
-      {"offerMsg", "varchar", &R::offerMsg},
+      {"blockExp", "integer", &R::blockExp, true}, {"offers", "integer", &R::offers},
+      {"availed", "integer", &R::availed},         {"reward", "integer", &R::reward},
+      {"duCost", "integer", &R::duCost},           {"offerMsg", "varchar", &R::offerMsg},
       {"status", "integer", &R::status},
   };
   return list;
@@ -42,16 +39,11 @@ const std::vector<Field<MilestoneDef>>& MilestoneDef::fields() {
 const std::vector<Field<DailyRewardDef>>& DailyRewardDef::fields() {
   using R = DailyRewardDef;
   static const std::vector<Field<R>> list = {
-      {"id", "integer", &R::id, true},
-      {"monthNo", "integer", &R::monthNo},
-      {"monthText", "varchar", &R::monthText},
-      {"year", "integer", &R::year},
-      {"itemOrder", "integer", &R::itemOrder},
-      {"itemQty", "integer", &R::itemQty},
-      {"itemDesc", "varchar", &R::itemDesc},
-      {"confMsg", "varchar", &R::confMsg},
-      {"isActive", "integer", &R::isActive},
-      {"isAvailed", "integer", &R::isAvailed},
+      {"id", "integer", &R::id, true},          {"monthNo", "integer", &R::monthNo},
+      {"monthText", "varchar", &R::monthText},  {"year", "integer", &R::year},
+      {"itemOrder", "integer", &R::itemOrder},  {"itemQty", "integer", &R::itemQty},
+      {"itemDesc", "varchar", &R::itemDesc},    {"confMsg", "varchar", &R::confMsg},
+      {"isActive", "integer", &R::isActive},    {"isAvailed", "integer", &R::isAvailed},
       {"availedDt", "datetime", &R::availedDt},
   };
   return list;
@@ -60,12 +52,8 @@ const std::vector<Field<DailyRewardDef>>& DailyRewardDef::fields() {
 const std::vector<Field<AppVersions>>& AppVersions::fields() {
   using R = AppVersions;
   static const std::vector<Field<R>> list = {
-      {"ver", "varchar", &R::ver, true},
-      {"title", "varchar", &R::title},
-      {"desc", "varchar", &R::desc},
-      {"url", "varchar", &R::url},
-      {"msgText", "varchar", &R::msgText},
-      {"os", "varchar", &R::os},
+      {"ver", "varchar", &R::ver, true},   {"title", "varchar", &R::title},     {"desc", "varchar", &R::desc},
+      {"url", "varchar", &R::url},         {"msgText", "varchar", &R::msgText}, {"os", "varchar", &R::os},
       {"isFUReq", "integer", &R::isFUReq},
   };
   return list;
@@ -74,12 +62,8 @@ const std::vector<Field<AppVersions>>& AppVersions::fields() {
 const std::vector<Field<SqlsDef>>& SqlsDef::fields() {
   using R = SqlsDef;
   static const std::vector<Field<R>> list = {
-      {"id", "varchar", &R::id, true},
-      {"title", "varchar", &R::title},
-      {"sqlOrder", "varchar", &R::sqlOrder},
-      {"sqlText", "varchar", &R::sqlText},
-      {"status", "integer", &R::status},
-      {"updatedAt", "varchar", &R::updatedAt},
+      {"id", "varchar", &R::id, true},     {"title", "varchar", &R::title},   {"sqlOrder", "varchar", &R::sqlOrder},
+      {"sqlText", "varchar", &R::sqlText}, {"status", "integer", &R::status}, {"updatedAt", "varchar", &R::updatedAt},
   };
   return list;
 }

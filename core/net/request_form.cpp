@@ -60,8 +60,8 @@ bool addressMayCarryTokens(std::string_view url) {
   return l.rfind("http://", 0) == 0 && isLoopbackHost(hostOf(url));
 }
 
-FormFields buildRequestForm(std::string_view data, std::string_view apiSubType,
-                                        const RequestContext& ctx, bool tokensAllowed) {
+FormFields buildRequestForm(std::string_view data, std::string_view apiSubType, const RequestContext& ctx,
+                            bool tokensAllowed) {
   FormFields f;
   f.push_back({"data", std::string(data)});
   f.push_back({"apiSubType", std::string(apiSubType)});

@@ -38,7 +38,7 @@ bool addressMayCarryTokens(std::string_view url);
 
 // data, apiSubType, userId, firstName, country, pushDeviceToken, appVersion, os, fbAccessToken,
 // facebookId, appId. Without tokensAllowed the two token fields are left out.
-FormFields buildRequestForm(std::string_view data, std::string_view apiSubType,
-                                        const RequestContext& ctx, bool tokensAllowed);
+FormFields buildRequestForm(std::string_view data, std::string_view apiSubType, const RequestContext& ctx,
+                            bool tokensAllowed);
 
 }  // namespace tf

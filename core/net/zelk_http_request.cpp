@@ -36,9 +36,8 @@ HttpOptions options(double timeoutSec, bool connectLimit) {
 void ZELKHttpRequest::setEnvironment(ServerEnvironment e) { env() = std::move(e); }
 ServerEnvironment& ZELKHttpRequest::environment() { return env(); }
 
-void ZELKHttpRequest::send(CallBackDelegate callBackMethod, int callBackType,
-                           const std::string& APIName, const std::string& APISubType,
-                           const std::optional<std::string>& data) {
+void ZELKHttpRequest::send(CallBackDelegate callBackMethod, int callBackType, const std::string& APIName,
+                           const std::string& APISubType, const std::optional<std::string>& data) {
   std::shared_ptr<ZELKHttpRequest> req(new ZELKHttpRequest(std::move(callBackMethod), callBackType));
   if (!Utillites::isInternetAvailable()) {
     req->complete(Constants::Failure);
@@ -56,8 +55,7 @@ void ZELKHttpRequest::receiveReply(CallBackDelegate callBackMethod, int callBack
   req->handleReply(body);
 }
 
-void ZELKHttpRequest::sendForm(const std::string& area, const std::string& apiSubType,
-                               const std::string& data) {
+void ZELKHttpRequest::sendForm(const std::string& area, const std::string& apiSubType, const std::string& data) {
   const std::string base = env().serverUrl ? env().serverUrl() : "";
   if (base.empty()) {
     log::error("Game server address is not set; " + describe(callBackType) + " not sent");
@@ -67,13 +65,11 @@ void ZELKHttpRequest::sendForm(const std::string& area, const std::string& apiSu
   const std::string url = base + area;
   const bool tokens = addressMayCarryTokens(url);
   if (!tokens) {
-    log::warning("Game server address is plain http; " + describe(callBackType) +
-                 " goes without token fields");
+    log::warning("Game server address is plain http; " + describe(callBackType) + " goes without token fields");
   }
   const RequestContext ctx = env().context ? env().context() : RequestContext{};
   auto self = shared_from_this();
-  client().postForm(url, buildRequestForm(data, apiSubType, ctx, tokens),
-                    options(env().timeoutSec, true),
+  client().postForm(url, buildRequestForm(data, apiSubType, ctx, tokens), options(env().timeoutSec, true),
                     [self](const HttpResponse& r) { self->finished(r); });
 }
 
@@ -108,9 +104,7 @@ void ZELKHttpRequest::sendUpload(const std::string& imagePath, const std::string
 
 void ZELKHttpRequest::finished(const HttpResponse& r) {
   switch (r.outcome) {
-    case HttpOutcome::Success:
-      handleReply(r.body);
-      return;
+    case HttpOutcome::Success: handleReply(r.body); return;
     case HttpOutcome::HttpError:
       log::error("Request Finished with Error! " + describe(callBackType) + ": HTTP status " +
                  std::to_string(r.status) + ", " + std::to_string(r.body.size()) + " bytes");
@@ -120,8 +114,8 @@ void ZELKHttpRequest::finished(const HttpResponse& r) {
     case HttpOutcome::NoNetwork:
     case HttpOutcome::CutShort:
     case HttpOutcome::Failed:
-      log::error("Request Finished with Error! " + describe(callBackType) + ": " +
-                 httpOutcomeName(r.outcome) + (r.error.empty() ? "" : ", " + r.error));
+      log::error("Request Finished with Error! " + describe(callBackType) + ": " + httpOutcomeName(r.outcome) +
+                 (r.error.empty() ? "" : ", " + r.error));
       break;
   }
   complete(Constants::Failure);
@@ -131,8 +125,8 @@ void ZELKHttpRequest::handleReply(const std::string& body) {
   try {
     auto envelope = ZELKResponse::parse(body);
     const std::string what = std::to_string(callBackType) + " :" +
-                             (envelope ? " status " + std::to_string(envelope->status) : " no envelope") +
-                             ", " + std::to_string(body.size()) + " bytes";
+                             (envelope ? " status " + std::to_string(envelope->status) : " no envelope") + ", " +
+                             std::to_string(body.size()) + " bytes";
     log::debug("Zelk Server Response: " + what);
     if (!envelope || !envelope->accepted()) {
       log::error("Unable to DeserializeObject to ServerResponse Object: " + what);

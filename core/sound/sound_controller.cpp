@@ -99,8 +99,10 @@ void SoundController::onEnable() {
   if (duplicate_ || musicListener_ != 0) {
     return;
   }
-  musicListener_ = EventBusManager::subscribe(EvtType::MusicSettingChange, [] { setupMusic(); }, lifeToken());
-  themeListener_ = EventBusManager::subscribe(EvtType::ThemeChange, [] { loadCurrentThemeSounds(); }, lifeToken());
+  musicListener_ = EventBusManager::subscribe(
+      EvtType::MusicSettingChange, [] { setupMusic(); }, lifeToken());
+  themeListener_ = EventBusManager::subscribe(
+      EvtType::ThemeChange, [] { loadCurrentThemeSounds(); }, lifeToken());
 }
 
 void SoundController::unsubscribe() {

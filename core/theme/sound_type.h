@@ -17,9 +17,9 @@ enum class Sound_Type : int {
 };
 
 inline constexpr Sound_Type kAllSoundTypes[] = {
-    Sound_Type::Music,     Sound_Type::Click,     Sound_Type::Block_Merge,
-    Sound_Type::Block_Placed, Sound_Type::Block_Slide, Sound_Type::Game_Over,
-    Sound_Type::Game_Open, Sound_Type::Powerup_Click, Sound_Type::Smash,
+    Sound_Type::Music,        Sound_Type::Click,         Sound_Type::Block_Merge,
+    Sound_Type::Block_Placed, Sound_Type::Block_Slide,   Sound_Type::Game_Over,
+    Sound_Type::Game_Open,    Sound_Type::Powerup_Click, Sound_Type::Smash,
 };
 
 // The kind's name as written above ("Block_Merge"); the file name of its clips.

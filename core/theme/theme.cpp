@@ -55,5 +55,4 @@ void from_json(const nlohmann::json& j, Theme& t) {
 
 void from_json(const nlohmann::json& j, ColorThemes& t) { t.themes = j.at("themes").get<std::vector<Theme>>(); }
 
-
 }  // namespace tf

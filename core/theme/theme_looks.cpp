@@ -164,9 +164,9 @@ class Reader {
  private:
   static Range<float> ParticleSettings::*rangeNamed(const std::string& key) {
     static const std::pair<const char*, Range<float> ParticleSettings::*> ranges[] = {
-        {"lifetime", &ParticleSettings::lifetime}, {"speed", &ParticleSettings::speed},
+        {"lifetime", &ParticleSettings::lifetime},   {"speed", &ParticleSettings::speed},
         {"direction", &ParticleSettings::direction}, {"size", &ParticleSettings::size},
-        {"rotation", &ParticleSettings::rotation}, {"spin", &ParticleSettings::spin}};
+        {"rotation", &ParticleSettings::rotation},   {"spin", &ParticleSettings::spin}};
     for (const auto& [name, member] : ranges) {
       if (key == name) return member;
     }

@@ -257,9 +257,7 @@ Color ThemeManager::GetMergeTailColor(int exp) {
 
 Color ThemeManager::GetLanesHighlightColor(int exp) { return GetMergeTailColor(exp); }
 
-int ThemeManager::getTextAnimType() {
-  return ThemeLooks::textAnimType(baseThemeId + currentSlot());
-}
+int ThemeManager::getTextAnimType() { return ThemeLooks::textAnimType(baseThemeId + currentSlot()); }
 
 int ThemeManager::CurrentWallpaperId() { return Prefs::getInt("WallpaperId", -1); }
 void ThemeManager::setCurrentWallpaperId(int id) { Prefs::setInt("WallpaperId", id); }

@@ -57,9 +57,7 @@ std::string AbbreviationUtility::ScoreBigIntToString(const mpz_class& score) {
 }
 
 mpz_class AbbreviationUtility::ParseScore(std::string_view text) {
-  bool digitsOnly = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  bool digitsOnly = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digitsOnly) {
     log::error("Score is not a decimal number: \"" + std::string(text.substr(0, 64)) + "\"; showing 0");
     return 0;

@@ -19,8 +19,7 @@ class DateTime {
   // 0001-01-01 00:00:00, the smallest date ("due at once" in the database).
   DateTime() = default;
   // nullopt unless every part is in range (years 1..9999).
-  static std::optional<DateTime> fromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0);
+  static std::optional<DateTime> fromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
   // "2001-01-01 00:00:00", the date that stands for never.
   static DateTime never();
 

@@ -50,8 +50,7 @@ void Utillites::loadSettings() {
   s.vibrate = readFlag("vibrate", true);
   int themeId = Prefs::getInt("themeId", firstThemeId);
   if (Prefs::hasKey("themeId") && (themeId < firstThemeId || themeId > lastThemeId)) {
-    log::error("Stored themeId " + std::to_string(themeId) + " is not a theme; using " +
-               std::to_string(firstThemeId));
+    log::error("Stored themeId " + std::to_string(themeId) + " is not a theme; using " + std::to_string(firstThemeId));
     themeId = firstThemeId;
   }
   if (!Prefs::hasKey("themeId") || Prefs::getInt("themeId", 0) != themeId) {

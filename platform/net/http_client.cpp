@@ -32,10 +32,8 @@ MultipartPart MultipartPart::text(std::string name, std::string value) {
   return MultipartPart{std::move(name), std::move(value), {}, {}};
 }
 
-MultipartPart MultipartPart::file(std::string name, std::string bytes, std::string fileName,
-                                  std::string contentType) {
-  return MultipartPart{std::move(name), std::move(bytes), std::move(fileName),
-                       std::move(contentType)};
+MultipartPart MultipartPart::file(std::string name, std::string bytes, std::string fileName, std::string contentType) {
+  return MultipartPart{std::move(name), std::move(bytes), std::move(fileName), std::move(contentType)};
 }
 
 namespace {
@@ -170,9 +168,7 @@ size_t writeFile(char* data, size_t size, size_t count, void* user) {
 }
 
 // The address without its query or fragment, which may carry tokens.
-std::string forLog(const std::string& url) {
-  return url.substr(0, url.find_first_of("?#"));
-}
+std::string forLog(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 bool isFileUrl(const std::string& url) {
   static const char kScheme[] = "file://";
@@ -191,25 +187,19 @@ HttpOutcome outcomeOf(CURLcode code, long status, bool fileUrl) {
         return HttpOutcome::Success;
       }
       return HttpOutcome::HttpError;
-    case CURLE_OPERATION_TIMEDOUT:
-      return HttpOutcome::Timeout;
+    case CURLE_OPERATION_TIMEDOUT: return HttpOutcome::Timeout;
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return HttpOutcome::NoNetwork;
-    case CURLE_PARTIAL_FILE:
-      return HttpOutcome::CutShort;
-    case CURLE_RECV_ERROR:
-      return status > 0 ? HttpOutcome::CutShort : HttpOutcome::Failed;
-    default:
-      return HttpOutcome::Failed;
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpOutcome::NoNetwork;
+    case CURLE_PARTIAL_FILE: return HttpOutcome::CutShort;
+    case CURLE_RECV_ERROR: return status > 0 ? HttpOutcome::CutShort : HttpOutcome::Failed;
+    default: return HttpOutcome::Failed;
   }
 }
 
 }  // namespace
 
-HttpClient::HttpClient(std::shared_ptr<Reachability> reachability)
-    : reachability_(std::move(reachability)) {}
+HttpClient::HttpClient(std::shared_ptr<Reachability> reachability) : reachability_(std::move(reachability)) {}
 
 HttpClient::~HttpClient() {
   for (auto& [id, t] : transfers_) {
@@ -240,7 +230,8 @@ std::string HttpClient::formEncode(const FormFields& fields) {
   std::string out;
   auto encode = [&](const std::string& s) {
     for (unsigned char c : s) {
-      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == '_' || c == '~') {
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' ||
+          c == '_' || c == '~') {
         out += static_cast<char>(c);
       } else if (c == ' ') {
         out += '+';
@@ -264,8 +255,7 @@ std::string HttpClient::formEncode(const FormFields& fields) {
 
 namespace {
 
-std::unique_ptr<HttpClient::Transfer> newTransfer(const std::string& url, const HttpOptions& o,
-                                                  HttpCallback done) {
+std::unique_ptr<HttpClient::Transfer> newTransfer(const std::string& url, const HttpOptions& o, HttpCallback done) {
   auto t = std::make_unique<HttpClient::Transfer>();
   t->done = std::move(done);
   t->owner = o.owner;
@@ -306,8 +296,8 @@ RequestId HttpClient::get(const std::string& url, HttpOptions options, HttpCallb
   return start(std::move(t));
 }
 
-RequestId HttpClient::postForm(const std::string& url, const FormFields& fields,
-                               HttpOptions options, HttpCallback done) {
+RequestId HttpClient::postForm(const std::string& url, const FormFields& fields, HttpOptions options,
+                               HttpCallback done) {
   auto t = newTransfer(url, options, std::move(done));
   if (t->easy) {
     std::string body = formEncode(fields);
@@ -318,8 +308,8 @@ RequestId HttpClient::postForm(const std::string& url, const FormFields& fields,
   return start(std::move(t));
 }
 
-RequestId HttpClient::postMultipart(const std::string& url, std::vector<MultipartPart> parts,
-                                    HttpOptions options, HttpCallback done) {
+RequestId HttpClient::postMultipart(const std::string& url, std::vector<MultipartPart> parts, HttpOptions options,
+                                    HttpCallback done) {
   auto t = newTransfer(url, options, std::move(done));
   if (t->easy) {
     t->mime = curl().mime_init(t->easy);
@@ -340,8 +330,8 @@ RequestId HttpClient::postMultipart(const std::string& url, std::vector<Multipar
   return start(std::move(t));
 }
 
-RequestId HttpClient::download(const std::string& url, const std::filesystem::path& target,
-                               HttpOptions options, HttpCallback done) {
+RequestId HttpClient::download(const std::string& url, const std::filesystem::path& target, HttpOptions options,
+                               HttpCallback done) {
   auto t = newTransfer(url, options, std::move(done));
   t->target = target;
   std::error_code ec;

@@ -30,8 +30,8 @@ const char* httpOutcomeName(HttpOutcome outcome);
 
 struct HttpResponse {
   HttpOutcome outcome = HttpOutcome::Failed;
-  long status = 0;  // the HTTP status when a reply started, else 0
-  std::string body;  // empty when the reply was TooLarge
+  long status = 0;    // the HTTP status when a reply started, else 0
+  std::string body;   // empty when the reply was TooLarge
   std::string error;  // what went wrong, for the log (never holds request data)
   std::string url;    // the address as requested
   bool ok() const { return outcome == HttpOutcome::Success; }
@@ -57,8 +57,7 @@ struct MultipartPart {
   std::string fileName;     // set for a file part
   std::string contentType;  // file parts: for example "image/png"
   static MultipartPart text(std::string name, std::string value);
-  static MultipartPart file(std::string name, std::string bytes, std::string fileName,
-                            std::string contentType);
+  static MultipartPart file(std::string name, std::string bytes, std::string fileName, std::string contentType);
 };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -81,14 +80,13 @@ class HttpClient {
 
   RequestId get(const std::string& url, HttpOptions options, HttpCallback done);
   // An url-encoded form, fields sent in the given order.
-  RequestId postForm(const std::string& url, const FormFields& fields, HttpOptions options,
-                     HttpCallback done);
-  RequestId postMultipart(const std::string& url, std::vector<MultipartPart> parts,
-                          HttpOptions options, HttpCallback done);
+  RequestId postForm(const std::string& url, const FormFields& fields, HttpOptions options, HttpCallback done);
+  RequestId postMultipart(const std::string& url, std::vector<MultipartPart> parts, HttpOptions options,
+                          HttpCallback done);
   // Writes the body to a temporary file beside the target and renames it over the target only
   // when the whole reply arrived with a 2xx status; the response's body stays empty.
-  RequestId download(const std::string& url, const std::filesystem::path& target,
-                     HttpOptions options, HttpCallback done);
+  RequestId download(const std::string& url, const std::filesystem::path& target, HttpOptions options,
+                     HttpCallback done);
 
   // Main thread, once a frame: never waits on the network.
   void pump();

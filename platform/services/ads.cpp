@@ -162,8 +162,13 @@ void ScriptedAds::init(const std::string& key, const std::vector<std::string>& u
 
 void ScriptedAds::loadBanner() {
   script.deliver(
-      "loadBanner", [l = listener] { if (AdListener* a = l.get()) a->onBannerLoaded(); },
-      [l = listener] { if (AdListener* a = l.get()) a->onBannerLoadFailed("scripted failure"); });
+      "loadBanner",
+      [l = listener] {
+        if (AdListener* a = l.get()) a->onBannerLoaded();
+      },
+      [l = listener] {
+        if (AdListener* a = l.get()) a->onBannerLoadFailed("scripted failure");
+      });
 }
 
 void ScriptedAds::loadInterstitial() {
@@ -173,7 +178,9 @@ void ScriptedAds::loadInterstitial() {
         interstitialReady = true;
         if (AdListener* a = l.get()) a->onInterstitialReady();
       },
-      [l = listener] { if (AdListener* a = l.get()) a->onInterstitialLoadFailed("scripted failure"); });
+      [l = listener] {
+        if (AdListener* a = l.get()) a->onInterstitialLoadFailed("scripted failure");
+      });
 }
 
 void ScriptedAds::showInterstitial(const std::string& placement) {
@@ -186,7 +193,9 @@ void ScriptedAds::showInterstitial(const std::string& placement) {
         if (AdListener* a = l.get()) a->onInterstitialShown();
         if (AdListener* a = l.get()) a->onInterstitialClosed();
       },
-      [l = listener] { if (AdListener* a = l.get()) a->onInterstitialShowFailed("scripted failure"); });
+      [l = listener] {
+        if (AdListener* a = l.get()) a->onInterstitialShowFailed("scripted failure");
+      });
 }
 
 void ScriptedAds::showRewardedVideo(const std::string& placement) {
@@ -198,7 +207,9 @@ void ScriptedAds::showRewardedVideo(const std::string& placement) {
         if (AdListener* a = l.get()) a->onRewardedVideoRewarded(placement);
         if (AdListener* a = l.get()) a->onRewardedVideoClosed();
       },
-      [l = listener] { if (AdListener* a = l.get()) a->onRewardedVideoShowFailed("scripted failure"); });
+      [l = listener] {
+        if (AdListener* a = l.get()) a->onRewardedVideoShowFailed("scripted failure");
+      });
 }
 
 }  // namespace tf

@@ -150,7 +150,10 @@ class ScriptedAds : public AdMediation {
   void loadBanner() override;
   void displayBanner() override { bannerShown = true; }
   void hideBanner() override { bannerShown = false; }
-  void destroyBanner() override { bannerShown = false; ++bannerDestroys; }
+  void destroyBanner() override {
+    bannerShown = false;
+    ++bannerDestroys;
+  }
   bool isInterstitialReady() const override { return interstitialReady; }
   void loadInterstitial() override;
   void showInterstitial(const std::string& placement) override;

@@ -51,8 +51,7 @@ void LocalAnalytics::checkAndFixDependencies(Callback<DependencyStatus> done) {
   });
 }
 
-void LocalAnalytics::write(const std::string& event,
-                           const std::optional<std::pair<std::string, int64_t>>& parameter) {
+void LocalAnalytics::write(const std::string& event, const std::optional<std::pair<std::string, int64_t>>& parameter) {
   nlohmann::ordered_json record = {{"event", event}};
   if (parameter) {
     record["parameters"] = nlohmann::ordered_json{{parameter->first, parameter->second}};
@@ -92,8 +91,7 @@ void ScriptedAnalytics::postFromThread(Callback<DependencyStatus> done, Dependen
 
 void ScriptedAnalytics::checkAndFixDependencies(Callback<DependencyStatus> done) {
   script.deliver(
-      "checkAndFixDependencies",
-      [this, done] { postFromThread(done, DependencyStatus::Available); },
+      "checkAndFixDependencies", [this, done] { postFromThread(done, DependencyStatus::Available); },
       [this, done] { postFromThread(done, DependencyStatus::UnavailableOther); });
 }
 

@@ -15,22 +15,15 @@ Reply Script::replyFor(const std::string& op) const {
   return it == replies_.end() ? Reply::Succeed : it->second;
 }
 
-void Script::deliver(const std::string& op, std::function<void()> onSuccess,
-                     std::function<void()> onFailure) {
+void Script::deliver(const std::string& op, std::function<void()> onSuccess, std::function<void()> onFailure) {
   calls_.push_back(op);
   auto noop = [] {};
   if (!onSuccess) onSuccess = noop;
   if (!onFailure) onFailure = noop;
   switch (replyFor(op)) {
-    case Reply::Succeed:
-      Dispatcher::main().post(std::move(onSuccess));
-      break;
-    case Reply::Fail:
-      Dispatcher::main().post(std::move(onFailure));
-      break;
-    case Reply::Hold:
-      held_.emplace_back(std::move(onSuccess), std::move(onFailure));
-      break;
+    case Reply::Succeed: Dispatcher::main().post(std::move(onSuccess)); break;
+    case Reply::Fail: Dispatcher::main().post(std::move(onFailure)); break;
+    case Reply::Hold: held_.emplace_back(std::move(onSuccess), std::move(onFailure)); break;
     case Reply::Twice:
       Dispatcher::main().post(onSuccess);
       Dispatcher::main().post(std::move(onSuccess));

@@ -119,11 +119,11 @@ void LocalPushService::deliverInbox() {
 
 bool ScriptedPushService::init(ListenerRef<PushListener> l) {
   listener = l;
-  script.deliver(
-      "init", [l, t = token] {
-        if (PushListener* p = l.get()) p->onRegistrationId("fake", t);
-      },
-      {});
+  script.deliver("init",
+                 [l, t = token] {
+                   if (PushListener* p = l.get()) p->onRegistrationId("fake", t);
+                 },
+                 {});
   return script.replyFor("init") != Reply::Fail;
 }
 

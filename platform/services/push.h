@@ -27,8 +27,7 @@ inline constexpr int kMaxPushNesting = 16;
 // A notification from an inbox file's text ("id", "title", "text", "data" object); the id
 // defaults to fallbackId. nullopt for text that is no JSON object, nests too deep or has a
 // "data" that is no object.
-std::optional<PushNotification> readPushNotification(std::string_view text,
-                                                     const std::string& fallbackId);
+std::optional<PushNotification> readPushNotification(std::string_view text, const std::string& fallbackId);
 
 class PushListener {
  public:

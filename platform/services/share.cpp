@@ -62,12 +62,14 @@ void LocalShareSheet::shareText(const std::string& text, const std::string& subj
 
 void ScriptedShareSheet::share(const ShareRequest& request, Callback<bool> done) {
   shared.push_back({request.title, request.text, "", request.file, false});
-  script.deliver("share", [done] { done(true); }, [done] { done(false); });
+  script.deliver(
+      "share", [done] { done(true); }, [done] { done(false); });
 }
 
 void ScriptedShareSheet::shareText(const std::string& text, const std::string& subject, Callback<bool> done) {
   shared.push_back({"", text, subject, {}, true});
-  script.deliver("shareText", [done] { done(true); }, [done] { done(false); });
+  script.deliver(
+      "shareText", [done] { done(true); }, [done] { done(false); });
 }
 
 }  // namespace tf

@@ -152,7 +152,8 @@ void LocalSocialNetwork::graphRequest(const std::string& query, Callback<GraphRe
   }
   std::string fields = "id,name";
   if (size_t f = query.find("fields="); f != std::string::npos) {
-    fields = query.substr(f + 7, query.find('&', f) == std::string::npos ? std::string::npos : query.find('&', f) - f - 7);
+    fields =
+        query.substr(f + 7, query.find('&', f) == std::string::npos ? std::string::npos : query.find('&', f) - f - 7);
   }
   nlohmann::ordered_json answer = nlohmann::ordered_json::object();
   size_t start = 0;
@@ -206,7 +207,9 @@ void ScriptedSocialNetwork::logInWithReadPermissions(const std::vector<std::stri
         loggedIn = true;
         done(LoginResult{true, false, ""});
       },
-      [done] { done(LoginResult{false, false, "scripted failure"}); });
+      [done] {
+        done(LoginResult{false, false, "scripted failure"});
+      });
 }
 
 std::optional<AccessToken> ScriptedSocialNetwork::currentAccessToken() const {
@@ -219,15 +222,25 @@ std::optional<AccessToken> ScriptedSocialNetwork::currentAccessToken() const {
 void ScriptedSocialNetwork::graphRequest(const std::string& query, Callback<GraphResult> done) {
   queries.push_back(query);
   script.deliver(
-      "graphRequest", [done, json = graphJson] { done(GraphResult{true, "", json}); },
-      [done] { done(GraphResult{false, "scripted failure", ""}); });
+      "graphRequest",
+      [done, json = graphJson] {
+        done(GraphResult{true, "", json});
+      },
+      [done] {
+        done(GraphResult{false, "scripted failure", ""});
+      });
 }
 
 void ScriptedSocialNetwork::shareLink(const std::string& url, Callback<ShareLinkResult> done) {
   sharedLinks.push_back(url);
   script.deliver(
-      "shareLink", [done] { done(ShareLinkResult{true, false, ""}); },
-      [done] { done(ShareLinkResult{false, false, "scripted failure"}); });
+      "shareLink",
+      [done] {
+        done(ShareLinkResult{true, false, ""});
+      },
+      [done] {
+        done(ShareLinkResult{false, false, "scripted failure"});
+      });
 }
 
 }  // namespace tf

@@ -118,7 +118,10 @@ class ScriptedSocialNetwork : public SocialNetwork {
   void logInWithReadPermissions(const std::vector<std::string>& permissions, Callback<LoginResult> done) override;
   std::optional<AccessToken> currentAccessToken() const override;
   void graphRequest(const std::string& query, Callback<GraphResult> done) override;
-  void logOut() override { loggedIn = false; ++logouts; }
+  void logOut() override {
+    loggedIn = false;
+    ++logouts;
+  }
   void shareLink(const std::string& url, Callback<ShareLinkResult> done) override;
 
   Script script;

@@ -92,9 +92,12 @@ TEST(DailyRewardScript, FiveDaysInARowThenAGap) {
   // Day 1 is the install day and day 3 comes 2 minutes after day 2's pop-up: no daily-reward
   // pop-up then, but the first of the pop-up rotation.
   const Day days[] = {
-      {"2027-03-10 12:00:00", kFromMenu, 50},   {"2027-03-11 23:59:00", kFromPopUp, 80},
-      {"2027-03-12 00:01:00", kFromMenuPastReview, 110}, {"2027-03-13 09:00:00", kFromPopUp, 140},
-      {"2027-03-14 09:00:00", kFromPopUp, 200}, {"2027-03-16 09:00:00", kFromPopUp, 50},
+      {"2027-03-10 12:00:00", kFromMenu, 50},
+      {"2027-03-11 23:59:00", kFromPopUp, 80},
+      {"2027-03-12 00:01:00", kFromMenuPastReview, 110},
+      {"2027-03-13 09:00:00", kFromPopUp, 140},
+      {"2027-03-14 09:00:00", kFromPopUp, 200},
+      {"2027-03-16 09:00:00", kFromPopUp, 50},
   };
   int before = -1;
   for (const auto& d : days) {

@@ -83,7 +83,10 @@ dump claimed.json
 key back
 wait 1
 dump after.json
-)", err), 0) << err;
+)",
+                  err),
+            0)
+      << err;
   auto m = readJson(work.path() / "milestone.json");
   EXPECT_EQ(m["screens"], nlohmann::json::array({"NewMileStoneAchievedScreen"}));
   EXPECT_TRUE(shows(m, "+10"));
@@ -118,7 +121,10 @@ wait 1
 dump closed.json
 wait 2
 dump later.json
-)", err), 0) << err;
+)",
+                  err),
+            0)
+      << err;
   auto w = readJson(work.path() / "window.json");
   EXPECT_EQ(w["screens"], nlohmann::json::array({"NewBlockUnlockScreen"}));
   EXPECT_EQ(w["board"]["rows"][0], nlohmann::json::array({10, 0, 1, 0, 1}));

@@ -56,11 +56,9 @@ TEST(ScriptParseTest, ReadsEveryCommand) {
 
 TEST(ScriptParseTest, RefusesLinesItCannotRead) {
   const char* bad[] = {
-      "jump 1",         "wait",           "wait -1",      "wait soon",        "wait 1 2",
-      "tap 10",         "tap Play",       "tap @",        "tap \"\"",         "tap 1 2 3",
-      "tap \"open",     "drag 1 2 3 4",   "drag 1 2 3 4 x", "key home",      "key",
-      "shot",           "dump a b",       "expect Play",  "expect-not",       "set-pref Music",
-      "\"wait\" 1",     "wait nan",       "wait inf",
+      "jump 1",   "wait",        "wait -1",    "wait soon",      "wait 1 2",       "tap 10",   "tap Play", "tap @",
+      "tap \"\"", "tap 1 2 3",   "tap \"open", "drag 1 2 3 4",   "drag 1 2 3 4 x", "key home", "key",      "shot",
+      "dump a b", "expect Play", "expect-not", "set-pref Music", "\"wait\" 1",     "wait nan", "wait inf",
   };
   for (const char* line : bad) {
     ParsedScript p = parse(std::string("wait 0\n") + line + "\nwait 1\n");

@@ -307,13 +307,17 @@ dump home.json
 // the leaderboard, with no server to answer, closes with the back key as well.
 TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
   TempDir work;
-  const std::vector<std::pair<std::string, std::string>> buttons{
-      {"ThemesButton", "ThemeSelector"},     {"SettingsButton", "Settings"},      {"DailyRewardButton", "DailyRewardManager"},
-      {"WheelButton", "FortuneWheelScreen"}, {"LeaderboardButton", "LeaderBoard"}, {"ProfileButton", "Profile"},
-      {"ShopButton", "ShopManager"}};
+  const std::vector<std::pair<std::string, std::string>> buttons{{"ThemesButton", "ThemeSelector"},
+                                                                 {"SettingsButton", "Settings"},
+                                                                 {"DailyRewardButton", "DailyRewardManager"},
+                                                                 {"WheelButton", "FortuneWheelScreen"},
+                                                                 {"LeaderboardButton", "LeaderBoard"},
+                                                                 {"ProfileButton", "Profile"},
+                                                                 {"ShopButton", "ShopManager"}};
   std::string script = "wait 4\nexpect \"Tallyfold\"\nshot before.png\n";
   for (const auto& [button, type] : buttons) {
-    script += "tap @" + button + "\nwait 1\ndump " + button + ".json\nkey back\nwait 1\ndump " + button + "_closed.json\n";
+    script +=
+        "tap @" + button + "\nwait 1\ndump " + button + ".json\nkey back\nwait 1\ndump " + button + "_closed.json\n";
   }
   // The Wood entry, second in the list.
   script += "tap @ThemesButton\nwait 1\nexpect \"IN USE\"\ntap 540 1006\nwait 1\nshot after.png\ndump after.json\n";
@@ -340,7 +344,8 @@ TEST(ScriptRunTest, HomeButtonsOpenTheirScreensAndAPickedThemeReThemesHome) {
     } else {
       EXPECT_TRUE(screens == nlohmann::json::array({type}) || screens.empty()) << screens;
     }
-    EXPECT_EQ(nlohmann::json::parse(readFile(work.path() / (button + "_closed.json")))["screens"], nlohmann::json::array());
+    EXPECT_EQ(nlohmann::json::parse(readFile(work.path() / (button + "_closed.json")))["screens"],
+              nlohmann::json::array());
   }
   auto after = nlohmann::json::parse(readFile(work.path() / "after.json"));
   EXPECT_EQ(after["scene"], "Home");
@@ -367,7 +372,8 @@ wait 1.5
 drag 540 1200 154 1200 0.3
 wait 1.5
 dump before.json
-)" + use + "wait 4\ndump after.json\nshot after.png\n";
+)" + use +
+         "wait 4\ndump after.json\nshot after.png\n";
 }
 
 std::string nodeText(const nlohmann::json& dump, const std::string& name) {
@@ -383,19 +389,34 @@ TEST(ScriptRunTest, PowerUpsFromTheirButtonsChangeTheBoardAndChargeTheirPriceOnc
     std::string atHome, use;
     const char* priceText;
     std::vector<std::vector<int>> rowsBefore, rowsAfter;  // the two lowest rows
-    int currentAfter;  // 0: as before
+    int currentAfter;                                     // 0: as before
   } cases[] = {
       // The hammer on the bottom block of lane 0 (tapped above the ad banner's top): the block
       // above falls into its cell.
-      {"hammer", "", "tap @btnPowerUpDestroy\nwait 1\ntap 154 1720\n", "PowerUpDestroyCostText",
-       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{6, 0, 0, 0, 4}, {0, 0, 0, 0, 0}}, 0},
+      {"hammer",
+       "",
+       "tap @btnPowerUpDestroy\nwait 1\ntap 154 1720\n",
+       "PowerUpDestroyCostText",
+       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}},
+       {{6, 0, 0, 0, 4}, {0, 0, 0, 0, 0}},
+       0},
       // The swap of the two bottom blocks of lanes 0 and 4.
       // The swap button shows a minute after installation.
-      {"swap", "wait 60\n", "tap @btnPowerUpSwap\nwait 1\ntap 154 1720\nwait 0.5\ntap 926 1720\n", "PowerUpSwapCostText",
-       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{4, 0, 0, 0, 2}, {6, 0, 0, 0, 0}}, 0},
+      {"swap",
+       "wait 60\n",
+       "tap @btnPowerUpSwap\nwait 1\ntap 154 1720\nwait 0.5\ntap 926 1720\n",
+       "PowerUpSwapCostText",
+       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}},
+       {{4, 0, 0, 0, 2}, {6, 0, 0, 0, 0}},
+       0},
       // The undo takes the last block (the 6 on lane 0) back to the dock.
-      {"undo", "", "tap @btnPowerUpUndo\n", "PowerUpUndoCostText",
-       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}}, {{2, 0, 0, 0, 4}, {0, 0, 0, 0, 0}}, 6},
+      {"undo",
+       "",
+       "tap @btnPowerUpUndo\n",
+       "PowerUpUndoCostText",
+       {{2, 0, 0, 0, 4}, {6, 0, 0, 0, 0}},
+       {{2, 0, 0, 0, 4}, {0, 0, 0, 0, 0}},
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

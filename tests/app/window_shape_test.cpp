@@ -36,7 +36,9 @@ const nlohmann::json* nodeNamed(const nlohmann::json& dump, const std::string& n
 TEST(WindowShapeTest, ATapAtALaneCentrePlacesTheBlockThereAtEveryShape) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    std::string script = "set-pref TutorialState 10\nwait 4\ntap @PlayButton\nwait 2\ntap \"TAP TO CONTINUE\"\nwait 1\ndump start.json\n";
+    std::string script =
+        "set-pref TutorialState 10\nwait 4\ntap @PlayButton\nwait 2\ntap \"TAP TO CONTINUE\"\nwait 1\ndump "
+        "start.json\n";
     const float laneY = s.canvasH / 2 - BoardLayout::boardRootPosition.y;
     for (int lane : {0, 4, 2}) {
       const float x = s.canvasW / 2 + BoardLayout::laneX(lane) * s.boardScale;
@@ -44,8 +46,9 @@ TEST(WindowShapeTest, ATapAtALaneCentrePlacesTheBlockThereAtEveryShape) {
     }
     script += "dump board.json\n";
     TempDir work;
-    GameRun r = play(work, script, "--seed 7 --now \"2025-03-14 12:00:00\" --window " + std::to_string(s.w) + "x" +
-                                       std::to_string(s.h));
+    GameRun r =
+        play(work, script,
+             "--seed 7 --now \"2025-03-14 12:00:00\" --window " + std::to_string(s.w) + "x" + std::to_string(s.h));
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = nlohmann::json::parse(readFile(work.path() / "board.json"));
     const auto& bottom = j["board"]["rows"][0];
@@ -60,7 +63,8 @@ TEST(WindowShapeTest, ATapAtALaneCentrePlacesTheBlockThereAtEveryShape) {
     ASSERT_NE(lane0, nullptr);
     const auto& rect = (*lane0)["rect"];
     EXPECT_NEAR(rect[3].get<float>(), BoardLayout::laneHeight * s.boardScale, 1);
-    EXPECT_NEAR(rect[0].get<float>() + rect[2].get<float>() / 2, s.canvasW / 2 + BoardLayout::laneX(0) * s.boardScale, 1);
+    EXPECT_NEAR(rect[0].get<float>() + rect[2].get<float>() / 2, s.canvasW / 2 + BoardLayout::laneX(0) * s.boardScale,
+                1);
     const auto* best = nodeNamed(start, "bestScoreBGImage");
     ASSERT_NE(best, nullptr);
     const float bestTop = (*best)["rect"][1].get<float>();

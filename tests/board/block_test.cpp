@@ -93,8 +93,8 @@ TEST_F(BlockTest, PlainStyleTimeline) {
   };
   // Text fades in over 12 frames after 7; the punch starts after 8 frames and swells for 6
   // (ease-out-sine), then shrinks back for 6.
-  const Probe probes[] = {{7, 0, 1}, {8, 1.f / 12, 1}, {13, 0.5f, 1.1642f}, {14, 7.f / 12, 1.17f},
-                          {17, 10.f / 12, 1.0498f}, {19, 1, 1.0f}};
+  const Probe probes[] = {
+      {7, 0, 1}, {8, 1.f / 12, 1}, {13, 0.5f, 1.1642f}, {14, 7.f / 12, 1.17f}, {17, 10.f / 12, 1.0498f}, {19, 1, 1.0f}};
   int frame = 0;
   for (const Probe& p : probes) {
     h().step(p.frame - frame);

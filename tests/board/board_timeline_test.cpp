@@ -26,8 +26,10 @@ TEST(BoardTimelineTest, RunsDueStepsInTimeThenInsertionOrder) {
 TEST(BoardTimelineTest, OwnersCancelPauseAndResumeTheirSteps) {
   BoardTimeline t;
   int ran = 0;
-  t.after(1.0, [&] { ++ran; }, BoardTimeline::Kind::Plain, 7);
-  t.after(1.0, [&] { ran += 10; }, BoardTimeline::Kind::Chain, 8);
+  t.after(
+      1.0, [&] { ++ran; }, BoardTimeline::Kind::Plain, 7);
+  t.after(
+      1.0, [&] { ran += 10; }, BoardTimeline::Kind::Chain, 8);
   EXPECT_EQ(t.pendingChainSteps(), 1);
   t.advanceTo(0.5);
   t.pauseOwner(7);
@@ -39,7 +41,8 @@ TEST(BoardTimelineTest, OwnersCancelPauseAndResumeTheirSteps) {
   EXPECT_EQ(ran, 10);
   t.advanceTo(2.5);
   EXPECT_EQ(ran, 11);
-  t.after(1.0, [&] { ran = -1; }, BoardTimeline::Kind::Plain, 9);
+  t.after(
+      1.0, [&] { ran = -1; }, BoardTimeline::Kind::Plain, 9);
   t.cancelOwner(9);
   t.advanceTo(5);
   EXPECT_EQ(ran, 11);

@@ -31,10 +31,13 @@ struct ScoreRecorder : BoardHooks {
 TEST(GameSceneTest, PressAndReleaseOverALanePlacesTheCurrentBlock) {
   ScoreRecorder recorder;  // outlives the scene
   Harness h;
-  h.loadScene("Game", [&recorder](Node& root) {
-    buildScene(root);
-    root.findDescendant("GameBoard")->getComponent<GameCore>()->setHooks(&recorder);
-  }, 1);
+  h.loadScene(
+      "Game",
+      [&recorder](Node& root) {
+        buildScene(root);
+        root.findDescendant("GameBoard")->getComponent<GameCore>()->setHooks(&recorder);
+      },
+      1);
   h.step(30);
   GameCore* core = GameCore::Instance();
   ASSERT_NE(core, nullptr);
@@ -76,10 +79,13 @@ TEST(GameSceneTest, TallScreensScaleTheBoard) {
 
 TEST(GameSceneTest, BoardPicture) {
   Harness h;
-  h.loadScene("Game", [](Node& root) {
-    buildScene(root);
-    root.findDescendant("GameBoard")->getComponent<GameCore>()->setRandomSeed(5);
-  }, 1);
+  h.loadScene(
+      "Game",
+      [](Node& root) {
+        buildScene(root);
+        root.findDescendant("GameBoard")->getComponent<GameCore>()->setRandomSeed(5);
+      },
+      1);
   h.step(30);
   for (int lane : {0, 0, 1, 2, 3, 1, 4}) {
     Vec2 p = cellOnCanvas(h, 3, lane);

@@ -185,11 +185,11 @@ TEST_F(GoodJobAnimTest, ANewerCaptionIsNeverParkedByTheOlderOnesCalls) {
   EXPECT_FLOAT_EQ(anim->node()->worldPosition().y, 300);
   EXPECT_GT(anim->green_goodJobText->alpha(), 0.5f);
   // Its sounds were dropped with it: one combo sound at 0.1 s, then the newer caption's two.
-  int combos = static_cast<int>(std::count_if(sounds.begin(), sounds.end(),
-                                              [](const Played& p) { return p.sfx == BlockSfx::ComboText; }));
+  int combos = static_cast<int>(
+      std::count_if(sounds.begin(), sounds.end(), [](const Played& p) { return p.sfx == BlockSfx::ComboText; }));
   EXPECT_EQ(combos, 2);
-  int praises = static_cast<int>(std::count_if(sounds.begin(), sounds.end(),
-                                               [](const Played& p) { return p.sfx == BlockSfx::MergeText; }));
+  int praises = static_cast<int>(
+      std::count_if(sounds.begin(), sounds.end(), [](const Played& p) { return p.sfx == BlockSfx::MergeText; }));
   EXPECT_EQ(praises, 1);
 }
 
@@ -202,7 +202,7 @@ TEST_F(GoodJobAnimTest, MoveStyleRisesThenLeaves) {
   step(30);  // 15 steps of 0.033334 s: risen to 200
   EXPECT_NEAR(box->localPosition().y, 200, 1);
   EXPECT_NEAR(box->localScale().x, 0.4f + 1.1f * 0.75f, 0.03f);  // 1.5 after 20 steps
-  step(50 + 12);  // waited 25 steps, down to 0 in 6
+  step(50 + 12);                                                 // waited 25 steps, down to 0 in 6
   EXPECT_NEAR(box->localPosition().y, 0, 1);
   step(20 + 20 + 4);  // the flash, then the word leaves to 600 and the animator parks
   EXPECT_FLOAT_EQ(anim->node()->worldPosition().y, anim->parkingPosition.y);

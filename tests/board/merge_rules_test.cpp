@@ -37,11 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, MergeTable,
     ::testing::Values(
         // Row 6 merges into the equal row-5 block, which is the anchor; row 6 is empty again.
-        MergeCase{"OverflowMergesIntoRowFive",
-                  {{5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {2, 0, 0, 0, 0}},
-                  2, 0,
-                  {{5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {3, 0, 0, 0, 0}},
-                  8},
+        MergeCase{
+            "OverflowMergesIntoRowFive",
+            {{5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {2, 0, 0, 0, 0}},
+            2,
+            0,
+            {{5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {3, 0, 0, 0, 0}},
+            8},
         // Side by side: the placed block keeps its cell, the lane of the other one closes up.
         MergeCase{"SideBySideChangedBlockIsAnchor", {{0, 0, 2, 0, 0}, {0, 0, 5, 0, 0}}, 2, 1, {{0, 3, 5, 0, 0}}, 8},
         // The only equal neighbour below takes the placed block.

@@ -10,8 +10,8 @@ TEST(BoardLayoutTest, LaneUnderAPoint) {
   struct Case {
     Vec2 p;
     int lane;
-  } cases[] = {{{96.5f, 0}, 3},  {{96.4f, 0}, 2},   {{-482.5f, 0}, 0}, {{-482.6f, 0}, -1}, {{482.5f, 0}, -1},
-               {{482.4f, 0}, 4}, {{0, -1000}, -1}, {{0, -999}, 2},     {{-386, 900}, 0}};
+  } cases[] = {{{96.5f, 0}, 3},  {{96.4f, 0}, 2},  {{-482.5f, 0}, 0}, {{-482.6f, 0}, -1}, {{482.5f, 0}, -1},
+               {{482.4f, 0}, 4}, {{0, -1000}, -1}, {{0, -999}, 2},    {{-386, 900}, 0}};
   for (const auto& c : cases) EXPECT_EQ(BoardLayout::laneAt(c.p), c.lane) << c.p.x << "," << c.p.y;
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(BoardLayout::laneX(i), -386.f + 193.f * i);
 }
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlacementTimeTable,
 
 TEST_F(BoardTest, OverflowRowTakesOnlyAnEqualBlock) {
   hooks.holdDialogs = true;
-  const Grid full = {{1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {4, 0, 0, 0, 0}};
+  const Grid full = {{1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0},
+                     {2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {4, 0, 0, 0, 0}};
   startGame(full, 3);
   EXPECT_FALSE(board->isPlacementPossible(0));
   EXPECT_FALSE(place(0));
@@ -177,7 +178,7 @@ TEST_F(BoardTest, APressDuringTheDescentWaitLeavesTheNextBlockAtItsDock) {
   ASSERT_TRUE(place(1));  // onto the 4 in lane 1: a merge chain of 0.48 + 0.16 s
   BlockRef drawn = board->newBlock();
   Vec2 drawnDock = board->blockPosition(drawn);
-  advance(0.3);           // past the waits of the earlier completions
+  advance(0.3);  // past the waits of the earlier completions
   ASSERT_TRUE(board->isCycleRunning());
   EXPECT_EQ(board->blockPosition(drawn), drawnDock);
   settle();
@@ -196,10 +197,10 @@ TEST_F(BoardTest, APressDuringTheDescentWaitLeavesTheNextBlockAtItsDock) {
 TEST_F(BoardTest, TheDescentStartedByACompletionRunsOnThroughTheWindowChain) {
   startGame({{9, 1, 0, 0, 0}}, 9);
   setCurrent(9);
-  ASSERT_TRUE(place(0));   // 9 + 9 = 10: a milestone and a window move to 2..7
+  ASSERT_TRUE(place(0));  // 9 + 9 = 10: a milestone and a window move to 2..7
   BlockRef drawn = board->newBlock();
   Vec2 dock = board->blockPosition(drawn);
-  settle();                // the completion, both dialogs closed at once, then the window chain
+  settle();  // the completion, both dialogs closed at once, then the window chain
   EXPECT_EQ(board->winMin(), 2);
   EXPECT_EQ(board->cellExp(0, 1), 0) << "the 1 was eliminated";
   ASSERT_EQ(hooks.dialogs.size(), 2u);
@@ -248,7 +249,8 @@ TEST_F(BoardTest, FailsafeGivesInputBackFourSecondsAfterTheLatestLock) {
 
 TEST_F(BoardTest, TenPassChainCompletesOnceAndAcceptsNoPlacementMeanwhile) {
   hooks.holdDialogs = true;
-  startGame({{7, 8, 0, 0, 0}, {6, 9, 0, 0, 0}, {5, 10, 0, 0, 0}, {4, 11, 0, 0, 0}, {3, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}, 2);
+  startGame({{7, 8, 0, 0, 0}, {6, 9, 0, 0, 0}, {5, 10, 0, 0, 0}, {4, 11, 0, 0, 0}, {3, 0, 0, 0, 0}, {2, 0, 0, 0, 0}},
+            2);
   int enabledBefore = hooks.inputsEnabledEvents;
   ASSERT_TRUE(place(0));
   double placedAt = board->now();

@@ -171,7 +171,12 @@ TEST_F(PowerUpTest, UndoAfterAMergedPlacementDoesNothing) {
 }
 
 TEST_F(PowerUpTest, HammerAtGameOverClearsItWhenTheLaneHasRoom) {
-  begin({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}},
+  begin({{1, 2, 3, 4, 5},
+         {6, 7, 8, 9, 10},
+         {11, 12, 13, 14, 15},
+         {1, 2, 3, 4, 5},
+         {6, 7, 8, 9, 10},
+         {11, 12, 13, 14, 15}},
         20);
   advance(30);
   settle();

@@ -46,13 +46,13 @@ TEST(ReplayTest, RefusesScriptsItCannotPlay) {
 // Numbers are read at their full width: none wraps around into a valid value.
 TEST(ReplayTest, RefusesNumbersOutOfRangeAndInputAfterANul) {
   const std::string bad[] = {
-      R"({"theme": 4294967997, "moves": [1]})",       // 701 modulo 2^32
-      R"({"moves": [4294967296]})",                   // lane 0 modulo 2^32
-      R"({"seed": 4294967296, "moves": [1]})",        // seed 0 modulo 2^32
+      R"({"theme": 4294967997, "moves": [1]})",  // 701 modulo 2^32
+      R"({"moves": [4294967296]})",              // lane 0 modulo 2^32
+      R"({"seed": 4294967296, "moves": [1]})",   // seed 0 modulo 2^32
       R"({"seed": 18446744073709551615, "moves": [1]})",
       R"({"start": 4294967298, "moves": [1]})",
       R"({"board": [[4294967297]], "moves": [1]})",
-      R"({"moves": [1, 2, -9223372036854775808]})",   // refused before any move is played
+      R"({"moves": [1, 2, -9223372036854775808]})",  // refused before any move is played
       std::string(R"({"moves": [1]})") + '\0' + "garbage",
       std::string(R"({"moves": [1]})") + '\0',
   };

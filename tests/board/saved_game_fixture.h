@@ -117,13 +117,16 @@ class SavedGameTest : public ::testing::Test {
 
   // Loads the "Game" scene with the recording hooks and runs its first frame.
   GameCore& loadBoard() {
-    harness->loadScene("Game", [this](Node& root) {
-      Node::create("EventBus", &root)->addComponent<EventBusManager>();
-      buildGameBoard(root);
-      auto* board = root.findDescendant("GameBoard")->getComponent<GameCore>();
-      board->setHooks(&hooks);
-      board->setRandomSeed(7);
-    }, 1);
+    harness->loadScene(
+        "Game",
+        [this](Node& root) {
+          Node::create("EventBus", &root)->addComponent<EventBusManager>();
+          buildGameBoard(root);
+          auto* board = root.findDescendant("GameBoard")->getComponent<GameCore>();
+          board->setHooks(&hooks);
+          board->setRandomSeed(7);
+        },
+        1);
     harness->step();
     core = GameCore::Instance();
     EXPECT_NE(core, nullptr);

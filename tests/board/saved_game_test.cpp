@@ -12,7 +12,12 @@ namespace {
 
 // Lane 4 holds a block in all seven rows, the lanes are packed and no two equal blocks touch.
 SavedGame everyRowRecord() {
-  return record({{9, 8, 7, 5, 3}, {0, 0, 3, 6, 4}, {0, 0, 0, 5, 3}, {0, 0, 0, 6, 4}, {0, 0, 0, 5, 3}, {0, 0, 0, 6, 4},
+  return record({{9, 8, 7, 5, 3},
+                 {0, 0, 3, 6, 4},
+                 {0, 0, 0, 5, 3},
+                 {0, 0, 0, 6, 4},
+                 {0, 0, 0, 5, 3},
+                 {0, 0, 0, 6, 4},
                  {0, 0, 0, 0, 5}},
                 5, 7, 3, 12, 123.25);
 }
@@ -86,10 +91,8 @@ struct RestoreCase {
 
 TEST_F(SavedGameTest, RestoreOrderCurrentBlockWindowNextBlockMaximum) {
   const RestoreCase cases[] = {
-      {"next in the window", 5, 8, 4, 14, 8, {5, 8, 14}},
-      {"next below the current block", 9, 7, 4, 14, 7, {9, 14}},
-      {"no next block", 9, 0, 4, 14, 4, {9, 14}},
-      {"next above the window", 5, 12, 4, 14, 4, {5, 14}},
+      {"next in the window", 5, 8, 4, 14, 8, {5, 8, 14}}, {"next below the current block", 9, 7, 4, 14, 7, {9, 14}},
+      {"no next block", 9, 0, 4, 14, 4, {9, 14}},         {"next above the window", 5, 12, 4, 14, 4, {5, 14}},
       {"next below the window", 5, 3, 4, 14, 4, {5, 14}},
   };
   for (const auto& c : cases) {
@@ -260,11 +263,13 @@ TEST_F(SavedGameTest, BrokenRecordsAreDiscardedAndANewGamePlays) {
       {"text instead of a number", withMember(good, "winMin", "\"1\""), "winMin"},
       {"no current block", withMember(good, "newBlockExp", "0"), "newBlockExp"},
       {"next block of 609", withMember(good, "secondBlockExp", "609"), "secondBlockExp"},
-      {"maximum missing", [&] {
+      {"maximum missing",
+       [&] {
          auto j = nlohmann::ordered_json::parse(good);
          j.erase("maxBlockExp");
          return j.dump();
-       }(), "maxBlockExp"},
+       }(),
+       "maxBlockExp"},
       {"a list, not an object", "[1,2,3]", "not a JSON object"},
       {"not JSON", "{\"blocksList\":[0,0", "not JSON"},
   };
@@ -298,7 +303,8 @@ TEST_F(SavedGameTest, ARejectedRecordIsLoggedBeforeItIsCleared) {
   storeProfile(broken);
   loadBoard();
   EXPECT_EQ(storedSavedGame(), "");
-  EXPECT_TRUE(logged(errors, "Rejected saved game: " + nlohmann::json(broken).dump())) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(logged(errors, "Rejected saved game: " + nlohmann::json(broken).dump()))
+      << ::testing::PrintToString(errors);
 }
 
 // Members that contradict the record's own window are mended, and the game is kept.

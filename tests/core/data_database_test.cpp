@@ -88,8 +88,8 @@ TEST_F(DatabaseTest, AProfileTableWithoutAKeyOrWithSeveralRowsIsRepairedToOneRow
       ASSERT_FALSE(raw->exec("DELETE FROM UserProfile"));
       int stars = 10;
       for (const auto& key : c.keys) {
-        ASSERT_FALSE(raw->exec("INSERT INTO UserProfile (userId, firstName, stars) VALUES (" + key +
-                               ", 'Ann', " + std::to_string(stars++) + ")"));
+        ASSERT_FALSE(raw->exec("INSERT INTO UserProfile (userId, firstName, stars) VALUES (" + key + ", 'Ann', " +
+                               std::to_string(stars++) + ")"));
       }
     }
     errors.clear();
@@ -309,9 +309,7 @@ TEST_F(DatabaseTest, CleanUpAfterDataRemovalKeepsTheGameWorking) {
 
   db.cleanUpDB();
   EXPECT_EQ(db.GetUserProfile(), nullptr);
-  auto count = [&](const char* sqlText) {
-    return records::query<FeaturesConfig>(db.database(), sqlText).size();
-  };
+  auto count = [&](const char* sqlText) { return records::query<FeaturesConfig>(db.database(), sqlText).size(); };
   EXPECT_EQ(count("SELECT * FROM FeaturesConfig WHERE type >= 201600 OR os = 'ios'"), 0u);
   EXPECT_EQ(count("SELECT * FROM FeaturesConfig WHERE dt <> '0001-01-01 00:00:00'"), 0u);
   EXPECT_EQ(db.GetMileStoneDefById(10)->offers, 0);
@@ -349,8 +347,8 @@ TEST_F(DatabaseTest, LogoutResetKeepsExactlyTheListedKeys) {
   std::set<std::string> keys;
   for (auto it = stored.begin(); it != stored.end(); ++it) keys.insert(it.key());
   EXPECT_EQ(keys, (std::set<std::string>{"FBRewardReceived", "isFirstLaunch", "isAPNSRegistered", "isReview",
-                                         "TutorialState", "PrivacyDone", "RewardShareDone", "themeId",
-                                         "installVersion", "installDt", "music", "sounds", "vibrate"}));
+                                         "TutorialState", "PrivacyDone", "RewardShareDone", "themeId", "installVersion",
+                                         "installDt", "music", "sounds", "vibrate"}));
   EXPECT_EQ(Prefs::getString("installDt"), "638000000000000000");
   EXPECT_EQ(Prefs::getInt("themeId"), 703);
   EXPECT_EQ(Prefs::getInt("music"), 1);

@@ -103,9 +103,10 @@ class DataTest : public ::testing::Test {
       if (!missing.count(f.name)) cols += std::string(cols.empty() ? "" : ", ") + f.name + " " + f.sqlType;
     }
     ASSERT_FALSE(db->exec("CREATE TABLE UserProfile (" + cols + ")"));
-    ASSERT_FALSE(db->exec("INSERT INTO UserProfile (userId, firstName, stars, facebookId, score) VALUES "
-                          "('p1', 'Ann', 321, '100000000000001', ?)",
-                          {score}));
+    ASSERT_FALSE(
+        db->exec("INSERT INTO UserProfile (userId, firstName, stars, facebookId, score) VALUES "
+                 "('p1', 'Ann', 321, '100000000000001', ?)",
+                 {score}));
     auto setIfPresent = [&](const char* col, sql::Value v) {
       if (!missing.count(col)) {
         ASSERT_FALSE(db->exec(std::string("UPDATE UserProfile SET ") + col + " = ?", {v}));
@@ -118,8 +119,9 @@ class DataTest : public ::testing::Test {
     setIfPresent("adRev", std::string("1.5"));
     setIfPresent("exp", int64_t{7});
     setIfPresent("maxExp", int64_t{9});
-    ASSERT_FALSE(db->exec("CREATE TABLE MilestoneDef (blockExp integer primary key, offers integer, availed integer, "
-                          "reward integer, duCost integer, offerMsg varchar, status integer)"));
+    ASSERT_FALSE(
+        db->exec("CREATE TABLE MilestoneDef (blockExp integer primary key, offers integer, availed integer, "
+                 "reward integer, duCost integer, offerMsg varchar, status integer)"));
     ASSERT_FALSE(db->exec("INSERT INTO MilestoneDef VALUES (9, 2, 1, 1, 77, 'old', 1), (11, 0, 0, 1, 5, 'off', 0)"));
     ASSERT_FALSE(records::createTable<FeaturesConfig>(*db));
     FeaturesConfig own;

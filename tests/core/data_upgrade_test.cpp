@@ -111,8 +111,9 @@ TEST_F(UpgradeTest, EmptyPristineConfigurationKeepsThePlayersRows) {
 
 TEST_F(UpgradeTest, FailingChainLeavesTheOldDatabaseWhole) {
   writeOldDatabase(13);
-  ASSERT_FALSE(openFile(playerPath())->exec(
-      "CREATE TRIGGER refuse BEFORE UPDATE ON UserProfile BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  ASSERT_FALSE(
+      openFile(playerPath())
+          ->exec("CREATE TRIGGER refuse BEFORE UPDATE ON UserProfile BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   auto* dbm = DatabaseManager::instance();
   ASSERT_TRUE(dbm);
   dbm->UpgradeDB();

@@ -18,9 +18,8 @@ class EventBusTest : public ::testing::Test {
   void SetUp() override {
     World::reset();
     Globals::resetAll();
-    World::registerScene("Splash", 0, [](Node& root) {
-      Node::create("EventBusManager", &root)->addComponent<EventBusManager>();
-    });
+    World::registerScene("Splash", 0,
+                         [](Node& root) { Node::create("EventBusManager", &root)->addComponent<EventBusManager>(); });
     World::registerScene("Game", 1, [](Node&) {});
     World::loadSceneNow("Splash");
   }
@@ -72,7 +71,8 @@ TEST_F(EventBusTest, ListenerOfADestroyedOwnerIsDropped) {
     void kill() { markDead(); }
   };
   auto owner = std::make_unique<Owner>();
-  EventBusManager::subscribe(EvtType::OnInterstitialClosed, [this] { calls += "x"; }, owner->lifeToken());
+  EventBusManager::subscribe(
+      EvtType::OnInterstitialClosed, [this] { calls += "x"; }, owner->lifeToken());
   EventBusManager::publishEvent(EvtType::OnInterstitialClosed);
   owner->kill();
   EventBusManager::publishEvent(EvtType::OnInterstitialClosed);

@@ -23,9 +23,8 @@ class SchedulerTest : public ::testing::Test {
     World::reset();
     Globals::resetAll();
     log::setSink([this](log::Level, std::string_view m) { logged.emplace_back(m); });
-    World::registerScene("Splash", 0, [](Node& root) {
-      Node::create("Scheduler", &root)->addComponent<SchedulerManager>();
-    });
+    World::registerScene("Splash", 0,
+                         [](Node& root) { Node::create("Scheduler", &root)->addComponent<SchedulerManager>(); });
     World::registerScene("Game", 1, [](Node&) {});
   }
   void TearDown() override {
@@ -56,7 +55,12 @@ TEST_F(SchedulerTest, SingleItemRunsOnceAtTheFirstPassAfterItsInterval) {
   int runs = 0;
   double ranAt = 0;
   const double start = Clock::monotonic();
-  add([&] { ++runs; ranAt = Clock::monotonic(); }, 3, false);
+  add(
+      [&] {
+        ++runs;
+        ranAt = Clock::monotonic();
+      },
+      3, false);
   EXPECT_EQ(logged.back().rfind("Adding to SchedulerManager: ", 0), 0u);
   EXPECT_NE(logged.back().find(", interval: 3"), std::string::npos);
   runFor(2.9);
@@ -87,7 +91,12 @@ TEST_F(SchedulerTest, ThrowingItemIsLoggedAndDroppedWhileOthersRun) {
   start();
   int throws = 0;
   int others = 0;
-  add([&] { ++throws; throw std::runtime_error("boom"); }, 1, true);
+  add(
+      [&] {
+        ++throws;
+        throw std::runtime_error("boom");
+      },
+      1, true);
   add([&] { ++others; }, 1, true);
   runFor(5);
   EXPECT_EQ(throws, 1);
@@ -102,11 +111,13 @@ TEST_F(SchedulerTest, ThrowingItemIsLoggedAndDroppedWhileOthersRun) {
 
 TEST_F(SchedulerTest, ItemAddedDuringAPassIsVisitedButDueOnlyWithZeroInterval) {
   std::string order;
-  add([&] {
-    order += "a";
-    add([&] { order += "b"; }, 0, false);
-    add([&] { order += "c"; }, 1, false);
-  }, 0, false);
+  add(
+      [&] {
+        order += "a";
+        add([&] { order += "b"; }, 0, false);
+        add([&] { order += "c"; }, 1, false);
+      },
+      0, false);
   start();  // the first pass runs when the scheduler is created
   EXPECT_EQ(order, "ab");
   runFor(1.1);

@@ -18,11 +18,8 @@ TEST(VersionTextTest, RebuildsDotsAfterEveryDigit) {
     const char* text;
     int numeric;
   } cases[] = {
-      {"1.0.5", "1.0.5", 105},
-      {"2.10", "2.1.0", 210},
-      {"1.10.0", "1.1.0.0", 1100},
-      {"1.2.3", "1.2.3", 123},
-      {"7", "7", 7},
+      {"1.0.5", "1.0.5", 105}, {"2.10", "2.1.0", 210}, {"1.10.0", "1.1.0.0", 1100},
+      {"1.2.3", "1.2.3", 123}, {"7", "7", 7},
   };
   for (const auto& c : cases) {
     auto v = Globals::rebuildVersion(c.version);

@@ -39,8 +39,8 @@ TEST(AbbreviationTable, HasTheLettersAndPairsWithCapitalLAtFifteen) {
 struct NumberCase {
   const char* name;
   double value;
-  std::string withTag;   // AbbreviateNumber and AbbreviateNumberInSideText
-  std::string plain;     // AbbreviateNumberForShareText and AbbreviateNumberForEvents
+  std::string withTag;  // AbbreviateNumber and AbbreviateNumberInSideText
+  std::string plain;    // AbbreviateNumberForShareText and AbbreviateNumberForEvents
 };
 
 TEST(AbbreviateNumber, TableOfValuesInEveryForm) {

@@ -13,16 +13,16 @@ namespace tf {
 namespace {
 
 TEST(DateTimeText, RoundTripsAndRefusesMalformedText) {
-  for (const char* text : {"2001-01-01 00:00:00", "0001-01-01 00:00:00", "2024-02-29 23:59:59",
-                           "9999-12-31 23:59:59", "1970-01-01 00:00:00"}) {
+  for (const char* text : {"2001-01-01 00:00:00", "0001-01-01 00:00:00", "2024-02-29 23:59:59", "9999-12-31 23:59:59",
+                           "1970-01-01 00:00:00"}) {
     SCOPED_TRACE(text);
     auto d = DateTime::parse(text);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->toString(), text);
   }
-  for (const char* bad : {"", "2023-02-29 00:00:00", "2023-13-01 00:00:00", "2023-01-01 24:00:00",
-                          "2023-01-01T00:00:00", "2023-1-01 00:00:00", "0000-01-01 00:00:00",
-                          "2023-01-01 00:00:00 ", "abcd-ef-gh ij:kl:mn"}) {
+  for (const char* bad :
+       {"", "2023-02-29 00:00:00", "2023-13-01 00:00:00", "2023-01-01 24:00:00", "2023-01-01T00:00:00",
+        "2023-1-01 00:00:00", "0000-01-01 00:00:00", "2023-01-01 00:00:00 ", "abcd-ef-gh ij:kl:mn"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(DateTime::parse(bad).has_value());
   }

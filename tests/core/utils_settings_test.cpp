@@ -99,7 +99,7 @@ TEST(IsJson, Table) {
     const char* text;
     bool json;
   } cases[] = {
-      {"  {\"a\": 1}  ", true}, {"\n[1, 2]\t", true}, {"{}", true}, {"[]", true},
+      {"  {\"a\": 1}  ", true}, {"\n[1, 2]\t", true}, {"{}", true},  {"[]", true},
       {"{\"a\": 1]", false},    {"[1, 2}", false},    {"42", false}, {"", false},
       {"   ", false},           {"{", false},         {"}", false},  {"\"{}\"", false},
   };

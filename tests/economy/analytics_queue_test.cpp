@@ -105,9 +105,8 @@ TEST_F(AnalyticsQueue, AnAnswerAfterTheFacadeIsGoneIsDropped) {
 }
 
 TEST_F(AnalyticsQueue, TheComponentAsksWhenItsObjectStarts) {
-  World::registerScene("Start", 0, [](Node& root) {
-    Node::create("CrashlyticsInit", &root)->addComponent<CrashlyticsInit>();
-  });
+  World::registerScene("Start", 0,
+                       [](Node& root) { Node::create("CrashlyticsInit", &root)->addComponent<CrashlyticsInit>(); });
   ASSERT_TRUE(World::loadSceneNow("Start"));
   World::update();  // start runs with the first frame
   EXPECT_EQ(analytics->script.count("checkAndFixDependencies"), 1);

@@ -32,9 +32,9 @@ TEST_F(DailyOffers, DailyRewardGates) {
   struct Case {
     const char* name;
     std::optional<double> installedAgo;
-    int taken;                               // "NoOfDRAvail"
-    std::optional<double> lastTakenAgo;      // "lastDailyRewardGotDTKey"
-    std::optional<double> popUpSnoozedFor;   // "DRPopUp" minus now
+    int taken;                              // "NoOfDRAvail"
+    std::optional<double> lastTakenAgo;     // "lastDailyRewardGotDTKey"
+    std::optional<double> popUpSnoozedFor;  // "DRPopUp" minus now
     bool popUp, plain;
   };
   const Case cases[] = {

@@ -68,12 +68,9 @@ TEST_F(PopUps, TheRotationStartsAfterTheLastTypeShown) {
     std::optional<std::string> lastType;  // none: the key is missing
     std::vector<std::string> order;
   } cases[] = {
-      {S, {R, F, S}},
-      {F, {S, R}},
-      {R, {F, S}},
-      {"POPUP_UNKNOWN", {R, F, S}},  // as before the first entry
-      {"", {R, F, S}},
-      {std::nullopt, {R, F, S}},
+      {S, {R, F, S}},  {F, {S, R}},
+      {R, {F, S}},     {"POPUP_UNKNOWN", {R, F, S}},  // as before the first entry
+      {"", {R, F, S}}, {std::nullopt, {R, F, S}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lastType.value_or("(missing)"));

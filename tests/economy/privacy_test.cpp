@@ -112,8 +112,8 @@ TEST_F(Privacy, EuCountryIsAnExactNameOfTheListOrTheCcpaKey) {
     bool ccpa;
     bool eu;
   } cases[] = {
-      {"Germany", false, true},   {"germany", false, false},        {"Pakistan", false, true},
-      {"United Kingdom", false, true}, {"Germany ", false, false},  {"UnKnown", false, false},
+      {"Germany", false, true},        {"germany", false, false},  {"Pakistan", false, true},
+      {"United Kingdom", false, true}, {"Germany ", false, false}, {"UnKnown", false, false},
       {"United States", true, true},
   };
   for (const auto& c : cases) {

@@ -167,9 +167,10 @@ TEST_F(EconomyTest, AttributionBaseSetHoldsTheProfileFieldsAsText) {
   });
   // In the order the parameters are made.
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"lvl", "7"},      {"cih", "321"},  {"abTest", "groupB"}, {"abTestId", "t-9"}, {"adRev", "1.25"},
-      {"drCount", "4"},  {"hammer", "2"}, {"installVersion", "10203"}, {"ints", "6"}, {"isAddFree", "100"},
-      {"maxExp", "15"},  {"rv", "8"},     {"swap", "3"},        {"undo", "5"},
+      {"lvl", "7"},      {"cih", "321"},       {"abTest", "groupB"}, {"abTestId", "t-9"},
+      {"adRev", "1.25"}, {"drCount", "4"},     {"hammer", "2"},      {"installVersion", "10203"},
+      {"ints", "6"},     {"isAddFree", "100"}, {"maxExp", "15"},     {"rv", "8"},
+      {"swap", "3"},     {"undo", "5"},
   };
   const auto made = app->createAFEvent();
   const std::vector<std::pair<std::string, std::string>> inOrder(made.begin(), made.end());

@@ -97,8 +97,7 @@ TEST_F(ServerGift, NoInternetReachesTheCallback) {
 
 class DailyRewardMonths : public EconomyTest {
  protected:
-  static FeaturesConfig monthRow(int type, const std::string& tag1, const std::string& year,
-                                 const std::string& month) {
+  static FeaturesConfig monthRow(int type, const std::string& tag1, const std::string& year, const std::string& month) {
     FeaturesConfig r = row(type, 1, tag1);
     r.title = "March";
     r.tag2 = "Claim your diamonds!";
@@ -128,14 +127,14 @@ class DailyRewardMonths : public EconomyTest {
 TEST_F(DailyRewardMonths, MonthStoredWithTheAvailedStateCarriedOver) {
   ASSERT_FALSE(db().SaveDailyRewardDef({
       stored(1, 2027, 3, 100, "2027-03-01 10:00:00", 100),
-      stored(9, 2027, 3, -100, "", 100, 40),            // of the month, not in the download
+      stored(9, 2027, 3, -100, "", 100, 40),                 // of the month, not in the download
       stored(2, 2026, 12, 100, "2026-12-02 09:00:00", 100),  // same id, stored under another month
   }));
-  app->HandleDailyRewardResponseFromCloud(monthRow(
-      201703,
-      R"({"DailyReward":[{"id":1,"itemQty":10,"itemOrder":1},{"id":2,"itemQty":20,"itemOrder":2},
+  app->HandleDailyRewardResponseFromCloud(
+      monthRow(201703,
+               R"({"DailyReward":[{"id":1,"itemQty":10,"itemOrder":1},{"id":2,"itemQty":20,"itemOrder":2},
                          {"id":3,"itemQty":30,"itemOrder":3}]})",
-      "2027", "3"));
+               "2027", "3"));
 
   const auto rows = all();
   ASSERT_EQ(rows.size(), 4u);
@@ -196,18 +195,19 @@ TEST_F(DailyRewardMonths, YearAndMonthThatAreNoNumbersReadAsZero) {
 }
 
 TEST_F(DailyRewardMonths, ConfigurationDownloadStoresMonthRows) {
-  server.script("GetConfigs",
-                ActionScript::envelope(nlohmann::json::array(
-                    {{{"type", 201704},
-                      {"title", "April"},
-                      {"status", 1},
-                      {"tag1", {{"DailyReward", {{{"id", 41}, {"itemQty", 15}, {"itemOrder", 1}}}}}},
-                      {"tag2", "Welcome back"},
-                      {"tag3", 2027},
-                      {"tag4", 4},
-                      {"updatedAt", "2026-06-01 00:00:00"}},
-                     {{"type", 201705}, {"title", "May"}, {"status", 1}, {"tag1", "broken"}, {"tag3", 2027}, {"tag4", 5}},
-                     {{"type", 43}, {"status", 1}, {"updatedAt", "2026-06-01 00:00:00"}}})));
+  server.script(
+      "GetConfigs",
+      ActionScript::envelope(nlohmann::json::array(
+          {{{"type", 201704},
+            {"title", "April"},
+            {"status", 1},
+            {"tag1", {{"DailyReward", {{{"id", 41}, {"itemQty", 15}, {"itemOrder", 1}}}}}},
+            {"tag2", "Welcome back"},
+            {"tag3", 2027},
+            {"tag4", 4},
+            {"updatedAt", "2026-06-01 00:00:00"}},
+           {{"type", 201705}, {"title", "May"}, {"status", 1}, {"tag1", "broken"}, {"tag3", 2027}, {"tag4", 5}},
+           {{"type", 43}, {"status", 1}, {"updatedAt", "2026-06-01 00:00:00"}}})));
   app->getFeaturesConfigFromCloud(true);
   ASSERT_TRUE(settle());
   const auto rows = all();

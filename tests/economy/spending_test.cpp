@@ -12,10 +12,9 @@ TEST(PowerUpCost, PriceTableCappedAt5000) {
     int type, maxExp, price;
   };
   const Case cases[] = {
-      {100, 0, 150},   {100, 10, 150},  {100, 11, 160},  {100, 25, 300},  {100, 495, 5000},
-      {100, 600, 5000}, {200, 9, 175},   {200, 10, 175},  {200, 11, 185},  {300, 9, 50},
-      {300, 30, 150},  {300, 2000, 5000}, {400, 1, 100},  {400, 30, 100},  {400, 600, 100},
-      {0, 12, 100},
+      {100, 0, 150}, {100, 10, 150}, {100, 11, 160},  {100, 25, 300}, {100, 495, 5000}, {100, 600, 5000},
+      {200, 9, 175}, {200, 10, 175}, {200, 11, 185},  {300, 9, 50},   {300, 30, 150},   {300, 2000, 5000},
+      {400, 1, 100}, {400, 30, 100}, {400, 600, 100}, {0, 12, 100},
   };
   AppManager& app = AppManager::instance();
   for (const auto& c : cases) {
@@ -37,15 +36,51 @@ TEST_F(EconomyTest, PowerUpUsedCountsPaysAndReports) {
   const Case cases[] = {
       {"cost 0 changes nothing", 0, 100, false, 0, 0, 0, 200, {}, nullptr, ""},
       {"negative cost changes nothing", -5, 200, false, 0, 0, 0, 200, {}, nullptr, ""},
-      {"hammer in play", 150, 100, false, 1, 0, 0, 50, {{"spend_virtual_currency", "Hammer", 150}}, "Hammer",
+      {"hammer in play",
+       150,
+       100,
+       false,
+       1,
+       0,
+       0,
+       50,
+       {{"spend_virtual_currency", "Hammer", 150}},
+       "Hammer",
        "game play"},
-      {"hammer at game end", 160, 100, true, 1, 0, 0, 40, {{"spend_virtual_currency", "Hammer", 160}}, "Hammer",
+      {"hammer at game end",
+       160,
+       100,
+       true,
+       1,
+       0,
+       0,
+       40,
+       {{"spend_virtual_currency", "Hammer", 160}},
+       "Hammer",
        "game end"},
-      {"swap at game end is still game play", 175, 200, true, 0, 1, 0, 25,
-       {{"spend_virtual_currency", "Swap", 175}}, "Swap", "game play"},
+      {"swap at game end is still game play",
+       175,
+       200,
+       true,
+       0,
+       1,
+       0,
+       25,
+       {{"spend_virtual_currency", "Swap", 175}},
+       "Swap",
+       "game play"},
       {"undo", 50, 300, false, 0, 0, 1, 150, {{"spend_virtual_currency", "Undo", 50}}, "Undo", "game play"},
       {"other type pays only", 30, 400, false, 0, 0, 0, 170, {}, nullptr, ""},
-      {"the whole balance", 200, 100, false, 1, 0, 0, 0, {{"spend_virtual_currency", "Hammer", 200}}, "Hammer",
+      {"the whole balance",
+       200,
+       100,
+       false,
+       1,
+       0,
+       0,
+       0,
+       {{"spend_virtual_currency", "Hammer", 200}},
+       "Hammer",
        "game play"},
       {"above the balance is refused", 201, 100, false, 0, 0, 0, 200, {}, nullptr, ""},
   };
@@ -73,9 +108,9 @@ TEST_F(EconomyTest, PowerUpUsedCountsPaysAndReports) {
       EXPECT_EQ(e.values.at("dis"), c.dis);
       EXPECT_EQ(e.values.at("val"), std::to_string(c.cost));
       EXPECT_EQ(e.values.at("cih"), "200") << "the base set is read before the debit";
-      EXPECT_EQ(e.values.at(std::string(c.attributionEvent) == "Hammer"  ? "hammer"
+      EXPECT_EQ(e.values.at(std::string(c.attributionEvent) == "Hammer" ? "hammer"
                             : std::string(c.attributionEvent) == "Swap" ? "swap"
-                                                                         : "undo"),
+                                                                        : "undo"),
                 "1")
           << "the counter is raised before the event";
     } else {
@@ -186,10 +221,9 @@ TEST_F(EconomyTest, MilestoneOfferedOnlyWhileItsOffersAllow) {
     bool offered;
   };
   const Case cases[] = {
-      {"never offered", 20, 0, 1, true},     {"offered once", 20, 1, 1, true},
-      {"offered twice", 20, 2, 1, false},    {"inactive", 20, 0, 0, false},
-      {"608 at 0 offers", 608, 0, 1, true},  {"608 at 1 offer", 608, 1, 1, false},
-      {"610 never", 610, 0, 1, false},       {"no row", 777, -1, 1, false},
+      {"never offered", 20, 0, 1, true}, {"offered once", 20, 1, 1, true},     {"offered twice", 20, 2, 1, false},
+      {"inactive", 20, 0, 0, false},     {"608 at 0 offers", 608, 0, 1, true}, {"608 at 1 offer", 608, 1, 1, false},
+      {"610 never", 610, 0, 1, false},   {"no row", 777, -1, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -84,7 +84,7 @@ namespace tf::test {
 struct BoardProbe {
   static bool waitingForStartBlock();
   static int currentBlockExp();  // 0 without a current block
-  static float currentBlockY(); // lanes' space
+  static float currentBlockY();  // lanes' space
   static bool tapToContinueShown();
   static bool isGameStarted();
   static double playTime();

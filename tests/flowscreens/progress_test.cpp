@@ -138,7 +138,10 @@ TEST_F(ProgressTest, TheNeedleTakesTheNearestMarkAndTheLaterOneOnATie) {
   const float x3 = harness->get("mark3").localPosition().x;
   const float x4 = harness->get("mark4").localPosition().x;
   const float x0 = harness->get("mark0").localPosition().x;
-  struct Case { float x; int multi; };
+  struct Case {
+    float x;
+    int multi;
+  };
   for (Case c : {Case{x3, 5}, Case{(x3 + x4) / 2, 4}, Case{x0 - 50, 2}}) {
     TweenManager::cancel(&needle);
     Vec3 p = needle.localPosition();
@@ -148,7 +151,11 @@ TEST_F(ProgressTest, TheNeedleTakesTheNearestMarkAndTheLaterOneOnATie) {
 }
 
 TEST_F(ProgressTest, MilestoneEdgeExponents) {
-  struct Case { int exp; bool third; std::string word; };
+  struct Case {
+    int exp;
+    bool third;
+    std::string word;
+  };
   for (Case c : {Case{606, true, ""}, Case{607, true, ""}, Case{608, false, "infinity"}}) {
     SCOPED_TRACE(c.exp);
     services = FakeServices{};
@@ -238,7 +245,10 @@ TEST_F(ProgressTest, WindowDialogShowsBothValuesAndItsCloseRunsOnce) {
 }
 
 TEST_F(ProgressTest, MergeDiamondsByChainLength) {
-  struct Case { int merges; int diamonds; };
+  struct Case {
+    int merges;
+    int diamonds;
+  };
   for (Case c : {Case{3, 0}, Case{4, 1}, Case{5, 1}, Case{6, 2}, Case{7, 3}, Case{9, 3}}) {
     SCOPED_TRACE(c.merges);
     load();

@@ -19,7 +19,8 @@ namespace {
 class ScreenFlowFixes : public FlowTest {
  protected:
   bool loggedContaining(const std::string& part) const {
-    return std::any_of(logged.begin(), logged.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    return std::any_of(logged.begin(), logged.end(),
+                       [&](const std::string& m) { return m.find(part) != std::string::npos; });
   }
 };
 

@@ -1,7 +1,7 @@
 // After a headless session of the real game against a loopback game server, with a social
 // login played through the profile screen, a push registration and a delivered notification,
-// no log or JSON-lines file under the data folder holds a secret. Secrets are collected from where the session had them: the keys it was
-// given, the push token and every token field the server received.
+// no log or JSON-lines file under the data folder holds a secret. Secrets are collected from where the session had
+// them: the keys it was given, the push token and every token field the server received.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,8 +73,8 @@ TEST(LogAudit, NoSecretInAnyLogAfterAHeadlessSessionWithALoginAServerRoundTripAn
     test::ScopedEnv adKey("TF_AD_APP_KEY", secrets[0].value);
     test::ScopedEnv attributionKey("TF_ATTRIBUTION_DEV_KEY", secrets[1].value);
     log::setMinLevel(log::Level::Debug);
-    code = runGame({"--headless", "--data-dir", data.path().string(), "--script", (config.path() / "login.script").string(),
-                    "--seed", "7", "--now", "2025-03-14 12:00:00"},
+    code = runGame({"--headless", "--data-dir", data.path().string(), "--script",
+                    (config.path() / "login.script").string(), "--seed", "7", "--now", "2025-03-14 12:00:00"},
                    [&] { accessToken = Services::social().currentAccessToken(); });
     log::setMinLevel(log::Level::Info);
     log::setErrorFile("");

@@ -63,9 +63,15 @@ TEST(FeaturesConfigJson, ReadsAnItemAndRefusesWrongShapes) {
   EXPECT_FALSE(bare.title);
 
   const char* bad[] = {
-      "[1]", "{}", R"({"type":"113"})", R"({"type":1.5})", R"({"type":1,"status":"x"})",
-      R"({"type":1,"dt":"yesterday"})", R"({"type":1,"dt":"2026-02-30 00:00:00"})",
-      R"({"type":1,"title":{"a":1}})", R"({"type":1,"ts":"5"})",
+      "[1]",
+      "{}",
+      R"({"type":"113"})",
+      R"({"type":1.5})",
+      R"({"type":1,"status":"x"})",
+      R"({"type":1,"dt":"yesterday"})",
+      R"({"type":1,"dt":"2026-02-30 00:00:00"})",
+      R"({"type":1,"title":{"a":1}})",
+      R"({"type":1,"ts":"5"})",
   };
   for (const char* b : bad) {
     EXPECT_THROW(FeaturesConfigJson::fromJson(json::parse(b)), std::runtime_error) << b;
@@ -79,9 +85,20 @@ TEST(RemoteConfig, NumericTagsReadAsDecimalIntegersOrZero) {
     std::optional<std::string> tag;
     int value;
   } cases[] = {
-      {"30", 30}, {" 30 ", 30}, {"+5", 5}, {"-5", -5}, {"0", 0}, {"abc", 0}, {"", 0},
-      {"3.5", 0}, {"12abc", 0}, {"- 5", 0}, {"2147483647", 2147483647}, {"2147483648", 0},
-      {"0x10", 0}, {std::nullopt, 0},
+      {"30", 30},
+      {" 30 ", 30},
+      {"+5", 5},
+      {"-5", -5},
+      {"0", 0},
+      {"abc", 0},
+      {"", 0},
+      {"3.5", 0},
+      {"12abc", 0},
+      {"- 5", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 0},
+      {"0x10", 0},
+      {std::nullopt, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tagInt(c.tag), c.value) << c.tag.value_or("<null>");

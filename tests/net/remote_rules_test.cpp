@@ -23,7 +23,7 @@ TEST_F(RemoteRules, ProfileUploadThrottle) {
     bool doUpdate;
     bool online;
     double secondsBetween;
-    size_t uploads;  // after two saves
+    size_t uploads;              // after two saves
     int stampedMinutesAgo = -1;  // the row's dt, when not "never"
   } cases[] = {
       {"forced, without the row", std::nullopt, true, true, 1, 2},
@@ -190,10 +190,8 @@ TEST_F(RemoteRules, RunSqlsInTextOrderSkippingInactiveRowsAndGoingOnAfterAFailur
     const char* text;
     int status;
   } stmts[] = {
-      {"a", "9", "insert into Ran values ('9')", 1},
-      {"b", "10", "insert into Ran values ('10')", 1},
-      {"c", "11", "insert into Ran values ('inactive')", 0},
-      {"d", "12", "insert into NoSuchTable values (1)", 1},
+      {"a", "9", "insert into Ran values ('9')", 1},         {"b", "10", "insert into Ran values ('10')", 1},
+      {"c", "11", "insert into Ran values ('inactive')", 0}, {"d", "12", "insert into NoSuchTable values (1)", 1},
       {"e", "13", "insert into Ran values ('13')", 100},
   };
   for (const auto& s : stmts) {

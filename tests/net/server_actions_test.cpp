@@ -33,9 +33,8 @@ TEST_F(ServerActions, FormWithoutAProfileSaysNA) {
   call(Constants::GetSysGift);
   auto r = server.requests("GetSysGift").at(0);
   EXPECT_EQ(r.area, "miscMgr");
-  EXPECT_EQ(r.fieldNames(), (std::vector<std::string>{"data", "apiSubType", "userId", "country",
-                                                      "pushDeviceToken", "appVersion", "os",
-                                                      "fbAccessToken", "facebookId", "appId"}));
+  EXPECT_EQ(r.fieldNames(), (std::vector<std::string>{"data", "apiSubType", "userId", "country", "pushDeviceToken",
+                                                      "appVersion", "os", "fbAccessToken", "facebookId", "appId"}));
   EXPECT_EQ(r.field("userId"), "NA");
   EXPECT_EQ(r.field("appVersion"), std::to_string(Globals::AppVersionNumeric));
   EXPECT_EQ(r.field("os"), "android");
@@ -95,15 +94,15 @@ TEST_F(ServerActions, GetConfigsSendsTheNewestChangeTimeAndStoresTheRows) {
   ASSERT_TRUE(app->GetFeaturesConfig(900)) << "the cache is reloaded";
 
   EXPECT_EQ(Globals::ServerDateTime, Clock::wallNow() + std::chrono::seconds(34 * 60 + 56));
-  EXPECT_EQ(Prefs::getString("ServerDateTime"),
-            std::to_string(DateTime::parse("2027-01-01 12:34:56")->toBinary()));
+  EXPECT_EQ(Prefs::getString("ServerDateTime"), std::to_string(DateTime::parse("2027-01-01 12:34:56")->toBinary()));
 }
 
 TEST_F(ServerActions, GetConfigsWithNoRowsAsksSinceNever) {
   setRows({});
   app->getFeaturesConfigFromCloud(false);
   ASSERT_TRUE(settle());
-  EXPECT_EQ(server.requests("GetConfigs").at(0).body().dump(), R"({"updatedAt":"2001-01-01 00:00:00","onlyDR":"False"})");
+  EXPECT_EQ(server.requests("GetConfigs").at(0).body().dump(),
+            R"({"updatedAt":"2001-01-01 00:00:00","onlyDR":"False"})");
 }
 
 TEST_F(ServerActions, ABadConfigurationPayloadFailsAndKeepsWhatWasStored) {
@@ -260,7 +259,8 @@ TEST_F(ServerActions, LeaderBoardRequestsSendTheBestScoreWholeAsText) {
     const char* name;
     std::optional<std::string> maxScore;  // none: no profile
     std::string sent;
-  } cases[] = {{"stored form", best, best}, {"not digits", std::string("12e5"), "0"}, {"no profile", std::nullopt, "0"}};
+  } cases[] = {
+      {"stored form", best, best}, {"not digits", std::string("12e5"), "0"}, {"no profile", std::nullopt, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Globals::userProfile.reset();

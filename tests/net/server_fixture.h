@@ -79,8 +79,7 @@ class ServerTest : public ::testing::Test {
     db().SaveUserProfile(p);
   }
 
-  static FeaturesConfig row(int type, int status, std::string tag1 = "",
-                            std::string dt = "0001-01-01 00:00:00") {
+  static FeaturesConfig row(int type, int status, std::string tag1 = "", std::string dt = "0001-01-01 00:00:00") {
     FeaturesConfig r;
     r.type = type;
     r.status = status;

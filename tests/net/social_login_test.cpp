@@ -192,17 +192,14 @@ TEST_F(SocialLoginTest, FailuresReportMinus100AndLeaveTheLocalProfileAlone) {
       {"offline", [this] { Reachability::install(Reachability::fixed(false)); }, false, true},
       {"the network refuses the login", [this] { social->script.set("logIn", Reply::Fail); }, false, true},
       {"the name request fails", [this] { social->script.set("graphRequest", Reply::Fail); }, false, false},
-      {"the answer has no name",
-       [this] { social->graphJson = R"({"id":"100000000000001","name":"  "})"; }, false, false},
-      {"the server fails",
-       [this] { server.script("GetUserProfileByFBId", ActionScript::raw("oops", 500)); }, true, true},
-      {"the server refuses",
-       [this] { server.script("GetUserProfileByFBId", ActionScript::envelope(nullptr, -100)); }, true,
+      {"the answer has no name", [this] { social->graphJson = R"({"id":"100000000000001","name":"  "})"; }, false,
+       false},
+      {"the server fails", [this] { server.script("GetUserProfileByFBId", ActionScript::raw("oops", 500)); }, true,
        true},
+      {"the server refuses", [this] { server.script("GetUserProfileByFBId", ActionScript::envelope(nullptr, -100)); },
+       true, true},
       {"the server's profile has no id",
-       [this] {
-         server.script("GetUserProfileByFBId", ActionScript::envelope(json::array({cloudProfile("", 9)})));
-       },
+       [this] { server.script("GetUserProfileByFBId", ActionScript::envelope(json::array({cloudProfile("", 9)}))); },
        true, true},
   };
   for (const auto& c : cases) {

@@ -40,9 +40,8 @@ TEST(RequestForm, FieldsComeInTheServersOrderWithOrWithoutAProfile) {
   none.appVersionNumeric = 123;
   none.os = "android";
   auto f = buildRequestForm("{}", "GetConfigs", none, true);
-  EXPECT_EQ(names(f), (std::vector<std::string>{"data", "apiSubType", "userId", "country",
-                                                "pushDeviceToken", "appVersion", "os",
-                                                "fbAccessToken", "facebookId", "appId"}));
+  EXPECT_EQ(names(f), (std::vector<std::string>{"data", "apiSubType", "userId", "country", "pushDeviceToken",
+                                                "appVersion", "os", "fbAccessToken", "facebookId", "appId"}));
   EXPECT_EQ(value(f, "userId"), "NA");
   EXPECT_EQ(value(f, "country"), "NA");
   EXPECT_EQ(value(f, "pushDeviceToken"), "NA");
@@ -53,9 +52,9 @@ TEST(RequestForm, FieldsComeInTheServersOrderWithOrWithoutAProfile) {
   RequestContext withProfile = none;
   withProfile.profile = RequestIdentity{"u-1", "Guest 17", "UnKnown", std::nullopt};
   f = buildRequestForm("", "SaveUserProfile", withProfile, true);
-  EXPECT_EQ(names(f), (std::vector<std::string>{"data", "apiSubType", "userId", "firstName",
-                                                "country", "pushDeviceToken", "appVersion", "os",
-                                                "fbAccessToken", "facebookId", "appId"}));
+  EXPECT_EQ(names(f),
+            (std::vector<std::string>{"data", "apiSubType", "userId", "firstName", "country", "pushDeviceToken",
+                                      "appVersion", "os", "fbAccessToken", "facebookId", "appId"}));
   EXPECT_EQ(value(f, "pushDeviceToken"), "null");
   EXPECT_EQ(value(f, "firstName"), "Guest 17");
 
@@ -157,8 +156,8 @@ class ZELKHttpRequestTest : public ::testing::Test {
     ZELKHttpRequest::setEnvironment({});
   }
 
-  void send(int code = Constants::GetConfigs, std::string area = "configMgr",
-            std::string sub = "GetConfigs", std::optional<std::string> data = "{}") {
+  void send(int code = Constants::GetConfigs, std::string area = "configMgr", std::string sub = "GetConfigs",
+            std::optional<std::string> data = "{}") {
     ZELKHttpRequest::send(
         [this](int status, const std::any& res) {
           calls.push_back(status);
@@ -415,15 +414,15 @@ TEST_F(ZELKHttpRequestTest, UploadSendsTheMultipartFormInOrder) {
   EXPECT_TRUE(reqs[0].fields.empty()) << "none of the common form fields";
 
   ctx.profile.reset();
-  ZELKHttpRequest::send([this](int s, const std::any&) { calls.push_back(s); }, Constants::UploadFile,
-                        "UploadFile", "/pics/shot.jpg", "shot");
+  ZELKHttpRequest::send([this](int s, const std::any&) { calls.push_back(s); }, Constants::UploadFile, "UploadFile",
+                        "/pics/shot.jpg", "shot");
   ASSERT_TRUE(waitForCalls(2));
   EXPECT_EQ(server.requests("upload").at(1).parts.size(), 3u);
 }
 
 TEST_F(ZELKHttpRequestTest, UploadOfAMissingPictureFailsAndSendsNothing) {
-  ZELKHttpRequest::send([this](int s, const std::any&) { calls.push_back(s); }, Constants::UploadFile,
-                        "UploadFile", "/pics/gone.jpg", "gone");
+  ZELKHttpRequest::send([this](int s, const std::any&) { calls.push_back(s); }, Constants::UploadFile, "UploadFile",
+                        "/pics/gone.jpg", "gone");
   EXPECT_EQ(calls, std::vector<int>{-100});
   client.pump();
   EXPECT_TRUE(server.requests().empty());

@@ -50,8 +50,8 @@ TEST(AppTest, OptionsAreReadOrRefused) {
   }
   AppOptions o;
   std::string message;
-  App::parseArgs({"--window", "720x1280", "--headless", "--frames", "5", "--screenshot", "s.png", "--data-dir", "d"},
-                 o, message);
+  App::parseArgs({"--window", "720x1280", "--headless", "--frames", "5", "--screenshot", "s.png", "--data-dir", "d"}, o,
+                 message);
   EXPECT_EQ(o.width, 720);
   EXPECT_EQ(o.height, 1280);
   EXPECT_TRUE(o.headless);

@@ -13,7 +13,8 @@ namespace {
 TEST(DeviceTest, IdIsKeptPerDataFolder) {
   test::TempDir a, b;
   std::string first = Device::uniqueId(a.path());
-  EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+  EXPECT_TRUE(
+      std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
       << first;
   EXPECT_EQ(Device::uniqueId(a.path()), first) << "a second run with the same folder";
   EXPECT_NE(Device::uniqueId(b.path()), first) << "another data folder";
@@ -43,7 +44,8 @@ TEST(DeviceTest, FactsAreFilledAndNamedAsTheServerExpects) {
   auto fields = f.fields();
   ASSERT_EQ(fields.size(), 17u);
   EXPECT_EQ(fields.front().first, "operatingSystem");
-  EXPECT_EQ(fields.back(), (std::pair<std::string, std::string>{"supportsGyroscope", f.supportsGyroscope ? "True" : "False"}));
+  EXPECT_EQ(fields.back(),
+            (std::pair<std::string, std::string>{"supportsGyroscope", f.supportsGyroscope ? "True" : "False"}));
   EXPECT_EQ(fields[5], (std::pair<std::string, std::string>{"processorCount", std::to_string(f.processorCount)}));
 }
 

@@ -33,10 +33,9 @@ TEST_F(FilesTest, PathsStayInsideTheirFolder) {
     bool accepted;
   };
   const Case cases[] = {
-      {"prefs.json", true},       {"sub/dir/file.txt", true}, {"./a.txt", true},
-      {"a/./b", true},            {"", false},                {"/etc/passwd", false},
-      {"../outside", false},      {"a/../../x", false},       {"a/../b", false},
-      {"..", false},              {"a/..", false},
+      {"prefs.json", true},   {"sub/dir/file.txt", true}, {"./a.txt", true},    {"a/./b", true},   {"", false},
+      {"/etc/passwd", false}, {"../outside", false},      {"a/../../x", false}, {"a/../b", false}, {"..", false},
+      {"a/..", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rel);

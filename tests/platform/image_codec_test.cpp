@@ -24,7 +24,9 @@ PixelImage twoHalves(int w, int h) {
   return img;
 }
 
-const uint8_t* px(const PixelImage& img, int x, int y) { return &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4]; }
+const uint8_t* px(const PixelImage& img, int x, int y) {
+  return &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+}
 
 TEST(ImageCodecTest, PngRoundTripKeepsEveryPixel) {
   PixelImage img = twoHalves(33, 17);

@@ -81,8 +81,10 @@ TEST_F(InputTest, TopmostHitTakesThePressAndHandlersBubbleUp) {
 
 TEST_F(InputTest, ReleaseElsewhereGivesNoClick) {
   h.loadScene("T", [](Node& root) {
-    box("a", &root, {-200, 0}, {200, 200})->addComponent<Recorder>(PointerHandler::Down | PointerHandler::Up | PointerHandler::Click);
-    box("b", &root, {200, 0}, {200, 200})->addComponent<Recorder>(PointerHandler::Down | PointerHandler::Up | PointerHandler::Click);
+    box("a", &root, {-200, 0}, {200, 200})
+        ->addComponent<Recorder>(PointerHandler::Down | PointerHandler::Up | PointerHandler::Click);
+    box("b", &root, {200, 0}, {200, 200})
+        ->addComponent<Recorder>(PointerHandler::Down | PointerHandler::Up | PointerHandler::Click);
   });
   h.press({-200, 0});
   h.release({200, 0});

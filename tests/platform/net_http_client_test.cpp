@@ -101,7 +101,8 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWithinTheLimit) {
   auto start = Steady::now();
   client.postForm(server.url("/slow"), {{"a", "1"}}, {.connectTimeout = 1, .totalTimeout = 1},
                   [&](const HttpResponse& r) { got = r; });
-  ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }, 4));
+  ASSERT_TRUE(pumpUntil(
+      client, [&] { return got.has_value(); }, 4));
   double took = std::chrono::duration<double>(Steady::now() - start).count();
   EXPECT_EQ(got->outcome, HttpOutcome::Timeout);
   EXPECT_GE(took, 0.9);
@@ -218,8 +219,8 @@ TEST_F(HttpClientTest, MultipartSendsTextAndFilePartsInOrder) {
   const std::string& b = reqs[0].body;
   size_t action = b.find("name=\"action\"\r\n\r\nupload\r\n");
   size_t text = b.find("name=\"file\"\r\n\r\nfile\r\n");
-  size_t file = b.find("name=\"file\"; filename=\"shot.png\"\r\nContent-Type: image/png\r\n\r\n" +
-                       std::string("\x89PNG\0\1", 6));
+  size_t file =
+      b.find("name=\"file\"; filename=\"shot.png\"\r\nContent-Type: image/png\r\n\r\n" + std::string("\x89PNG\0\1", 6));
   size_t user = b.find("name=\"userId\"\r\n\r\nu-1\r\n");
   ASSERT_NE(file, std::string::npos);
   EXPECT_LT(action, text);

@@ -119,7 +119,8 @@ TEST_F(RoutineTest, StartOnInactiveOwnerIsRefused) {
 TEST_F(RoutineTest, StopByIdAndDelayedCallbacks) {
   RoutineId kept = Routines::after(*owner, 0.5f, [&] { owner->log.push_back("kept"); });
   RoutineId dropped = Routines::after(*owner, 0.5f, [&] { owner->log.push_back("dropped"); });
-  Routines::after(*owner, 0.2f, [&] { owner->log.push_back("realtime"); }, true);
+  Routines::after(
+      *owner, 0.2f, [&] { owner->log.push_back("realtime"); }, true);
   Routines::stop(dropped);
   EXPECT_TRUE(Routines::isRunning(kept));
   EXPECT_FALSE(Routines::isRunning(dropped));

@@ -62,7 +62,10 @@ TEST(SceneTest, HarnessResetRunsRegisteredStaticResets) {
     registered = true;
   }
   value = 7;
-  { test::Harness h; EXPECT_EQ(value, 0); }
+  {
+    test::Harness h;
+    EXPECT_EQ(value, 0);
+  }
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(FakeKitTest, SocialScriptsLoginGraphAndShare) {
   auto login = [&](Reply r) {
     social.script.set("logIn", r);
     social.logInWithReadPermissions({"public_profile"}, Callback<LoginResult>(owner, [&](LoginResult res) {
-      seen.push_back(res.loggedIn ? "in" : "failed");
-    }));
+                                      seen.push_back(res.loggedIn ? "in" : "failed");
+                                    }));
   };
   login(Reply::Fail);
   EXPECT_TRUE(seen.empty());
@@ -120,7 +120,8 @@ TEST_F(FakeKitTest, SocialScriptsLoginGraphAndShare) {
 
   social.script.set("graphRequest", Reply::Twice);
   int answers = 0;
-  social.graphRequest("me?fields=name", [&](GraphResult r) { answers += r.ok && r.json.find("Test Player") != std::string::npos; });
+  social.graphRequest("me?fields=name",
+                      [&](GraphResult r) { answers += r.ok && r.json.find("Test Player") != std::string::npos; });
   drainAll();
   EXPECT_EQ(answers, 2) << "a repeated callback";
   EXPECT_EQ(social.queries, (std::vector<std::string>{"me?fields=name"}));

@@ -113,7 +113,7 @@ TEST_F(LocalKitTest, AdsFillAfterADelayAndRewardAVideoWatchedToTheEnd) {
   EXPECT_TRUE(ads.isShowing());
   run(0.2);
   EXPECT_EQ(log.e, (std::vector<std::string>{"rvOpened", "rvStarted", "rvUnavailable", "rvEnded", "rvRewarded:DR",
-                                              "rvClosed"}))
+                                             "rvClosed"}))
       << "the reward comes before the close";
   run(1.6);
   EXPECT_TRUE(ads.isRewardedVideoAvailable()) << "refilled";
@@ -261,7 +261,8 @@ TEST_F(LocalKitTest, ShareCopiesWhatIsSharedIntoTheDataFolder) {
   auto picture = data.path() / "shareImage.jpg";
   std::ofstream(picture) << "jpeg bytes";
   std::vector<bool> results;
-  share.share({"Tallyfold", "My New Best Game.\nhttps://x/bcjc7/index.html", picture}, [&](bool ok) { results.push_back(ok); });
+  share.share({"Tallyfold", "My New Best Game.\nhttps://x/bcjc7/index.html", picture},
+              [&](bool ok) { results.push_back(ok); });
   share.shareText("Just created 2K in Tallyfold.", "", [&](bool ok) { results.push_back(ok); });
   share.share({"Tallyfold", "t", data.path() / "missing.jpg"}, [&](bool ok) { results.push_back(ok); });
   EXPECT_TRUE(results.empty());
@@ -333,7 +334,8 @@ TEST_F(LocalKitTest, PushRejectsOversizedOrDeeplyNestedInboxFiles) {
   push.init(&l);
   drainAll();
   const std::string deep = std::string(kMaxPushNesting, '[') + std::string(kMaxPushNesting, ']');
-  std::ofstream(push.inbox() / "big.json") << R"({"id":"big","pad":")" << std::string(kMaxPushFileBytes, 'x') << R"("})";
+  std::ofstream(push.inbox() / "big.json")
+      << R"({"id":"big","pad":")" << std::string(kMaxPushFileBytes, 'x') << R"("})";
   std::ofstream(push.inbox() / "deep.json") << R"({"id":"deep","data":{"k":)" << deep << "}}";
   std::ofstream(push.inbox() / "ok.json") << R"({"id":"ok","data":{"k":[[1]]}})";
   run(1.1, &push);
@@ -403,11 +405,13 @@ TEST_F(LocalKitTest, SocialAsksForANameAndKeepsALocalAccount) {
     social.init([&] { seen.push_back("init"); }, [&](bool shown) { seen.push_back(shown ? "shown" : "hidden"); });
     EXPECT_TRUE(social.isInitialized());
     prompt->answer = std::nullopt;
-    social.logInWithReadPermissions({"public_profile"}, [&](LoginResult r) { seen.push_back(r.cancelled ? "cancelled" : "?"); });
+    social.logInWithReadPermissions({"public_profile"},
+                                    [&](LoginResult r) { seen.push_back(r.cancelled ? "cancelled" : "?"); });
     drainAll();
     EXPECT_FALSE(social.isLoggedIn());
     prompt->answer = "Ann Lee";
-    social.logInWithReadPermissions({"public_profile"}, [&](LoginResult r) { seen.push_back(r.loggedIn ? "in" : "?"); });
+    social.logInWithReadPermissions({"public_profile"},
+                                    [&](LoginResult r) { seen.push_back(r.loggedIn ? "in" : "?"); });
     drainAll();
     EXPECT_EQ(seen, (std::vector<std::string>{"init", "hidden", "shown", "cancelled", "hidden", "shown", "in"}));
     ASSERT_TRUE(social.isLoggedIn());

@@ -14,7 +14,8 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::setSink([this](log::Level l, std::string_view m) { logged.emplace_back(static_cast<int>(l), m); });
-    std::ofstream(shipped()) << R"({"gameServerUrl": "http://127.0.0.1:7171/", "termsUrl": "https://t/", "developerIds": ["a"]})";
+    std::ofstream(shipped())
+        << R"({"gameServerUrl": "http://127.0.0.1:7171/", "termsUrl": "https://t/", "developerIds": ["a"]})";
   }
   void TearDown() override {
     log::setSink(nullptr);
@@ -47,7 +48,8 @@ TEST_F(SettingsTest, ShippedFileLoadsAndTheGameOneIsComplete) {
 }
 
 TEST_F(SettingsTest, UserFileOverridesKeyByKeyAndBadEntriesAreIgnored) {
-  std::ofstream(user()) << R"({"gameServerUrl": "http://10.0.0.2:7171/", "termsUrl": 5, "adAppKey": "x", "developerIds": ["me", "you"]})";
+  std::ofstream(user())
+      << R"({"gameServerUrl": "http://10.0.0.2:7171/", "termsUrl": 5, "adAppKey": "x", "developerIds": ["me", "you"]})";
   Settings::load(shipped(), user());
   EXPECT_EQ(Settings::text("gameServerUrl"), "http://10.0.0.2:7171/");
   EXPECT_EQ(Settings::text("termsUrl"), "https://t/") << "a number where a text belongs is ignored";
@@ -79,7 +81,10 @@ TEST_F(SettingsTest, UserFileFollowsXdgConfigHome) {
   std::string saved = old ? old : "";
   ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
   EXPECT_EQ(Settings::userFile(), std::filesystem::path("/tmp/cfg/tallyfold/settings.json"));
-  if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

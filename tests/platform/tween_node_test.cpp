@@ -110,8 +110,8 @@ TEST_F(TweenNodeTest, NodeDestroyedInsideATweenCallbackIsSafe) {
   tween::scale(child, 2, 1).onComplete([&] { ++completions; });
   tween::move(n, {10, 0, 0}, 0.1f).onComplete([&] {
     ++completions;
-    n->destroy();                  // takes the child and its tweens with it
-    tween::rotate(n, 45, 1);      // a tween on a dead node never runs
+    n->destroy();             // takes the child and its tweens with it
+    tween::rotate(n, 45, 1);  // a tween on a dead node never runs
   });
   frames(120);  // the nodes' memory is gone after the first end of frame
   EXPECT_EQ(completions, 1);

@@ -38,7 +38,8 @@ class TweenTest : public testing::Test {
   }
 
   static TweenRef moveX(Target& t, float to, float duration) {
-    return TweenManager::to<float>(&t, [&t] { return t.x; }, [&t](const float& v) { t.x = v; }, to, duration);
+    return TweenManager::to<float>(
+        &t, [&t] { return t.x; }, [&t](const float& v) { t.x = v; }, to, duration);
   }
 };
 
@@ -248,7 +249,8 @@ TEST_F(TweenTest, TimeScaleZeroStopsScaledTweensNotUnscaledOnes) {
   moveX(scaled, 10, 1);
   moveX(unscaled, 10, 1).unscaled();
   TweenManager::delayedCall(0.5f, [&] { ++scaledCalls; });
-  TweenManager::delayedCall(0.5f, [&] { ++unscaledCalls; }, true);
+  TweenManager::delayedCall(
+      0.5f, [&] { ++unscaledCalls; }, true);
   FrameTime::setTimeScale(0);
   frames(60);
   EXPECT_FLOAT_EQ(scaled.x, 0);
@@ -310,7 +312,8 @@ TEST_F(TweenTest, BezierMoveCoversEqualDistancesInEqualTimes) {
   for (const BezierPath* path : {&single, &swing}) {
     Target t;
     Vec3 pos = path->pointAtDistance(0);
-    TweenManager::bezier(&t, [&](const Vec3& p) { pos = p; }, *path, 1);
+    TweenManager::bezier(
+        &t, [&](const Vec3& p) { pos = p; }, *path, 1);
     // Distance along the path in each sixteenth of the time, summed over small steps.
     std::vector<float> legs;
     Vec3 last = pos;

@@ -18,7 +18,8 @@ class VideoAdScreen : public AdsTest {
     kit->rewardedAvailable = true;
     Globals::gameSettings.music = true;
     loadGame();
-    EventBusManager::subscribe(EvtType::MusicSettingChange, [this] { musicChanges.push_back(Globals::gameSettings.music); });
+    EventBusManager::subscribe(EvtType::MusicSettingChange,
+                               [this] { musicChanges.push_back(Globals::gameSettings.music); });
   }
   void pushVideo(const std::string& placement = "GameScreen") {
     screens().pushScreen(ScreenType::VideoAd, VideoAdData{[this](bool r) { answers.push_back(r); }, placement});
@@ -62,21 +63,27 @@ TEST_F(VideoAdScreen, EveryOutcomeRestoresTheMusic) {
     bool message;
   };
   const Case cases[] = {
-      {"closed early", [](VideoAdScreen& t) {
+      {"closed early",
+       [](VideoAdScreen& t) {
          t.emit([](AdListener& l) { l.onRewardedVideoOpened(); });
          t.emit([](AdListener& l) { l.onRewardedVideoClosed(); });
          t.harness->stepSeconds(1.2);
-       }, false, false},
-      {"closed, the reward just after", [](VideoAdScreen& t) {
+       },
+       false, false},
+      {"closed, the reward just after",
+       [](VideoAdScreen& t) {
          t.emit([](AdListener& l) { l.onRewardedVideoOpened(); });
          t.emit([](AdListener& l) { l.onRewardedVideoClosed(); });
          t.harness->stepSeconds(0.4);
          t.emit([](AdListener& l) { l.onRewardedVideoRewarded("GameScreen"); });
-       }, true, false},
-      {"the kit failed to show it", [](VideoAdScreen& t) {
+       },
+       true, false},
+      {"the kit failed to show it",
+       [](VideoAdScreen& t) {
          t.emit([](AdListener& l) { l.onRewardedVideoShowFailed("no fill"); });
          t.harness->stepSeconds(0.3);
-       }, false, true},
+       },
+       false, true},
       {"no status within 8 s", [](VideoAdScreen& t) { t.harness->stepSeconds(8); }, false, true},
   };
   for (const Case& c : cases) {

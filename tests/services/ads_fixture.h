@@ -63,7 +63,8 @@ class AdsTest : public ::testing::Test {
         [](Node& root) {
           Node::create("EventBus", &root)->addComponent<EventBusManager>();
           Node::create("Scheduler", &root)->addComponent<SchedulerManager>();
-          Node::create("ScreensManager", &root)->addComponent<ScreensManager>(standardScreensSettings(adScreenTemplates()));
+          Node::create("ScreensManager", &root)
+              ->addComponent<ScreensManager>(standardScreensSettings(adScreenTemplates()));
         },
         1);
     installAdRules();

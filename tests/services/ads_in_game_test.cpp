@@ -28,10 +28,13 @@ class AdsInGame : public SessionTest {
     Services::install(kits);
     installAdRules();
     AppManager::instance().startupHooks.initAds();
-    harness->loadScene("Game", [](Node& root) {
-      Node::create("EventBus", &root)->addComponent<EventBusManager>();
-      buildGameHud(root, adScreenTemplates());
-    }, 1);
+    harness->loadScene(
+        "Game",
+        [](Node& root) {
+          Node::create("EventBus", &root)->addComponent<EventBusManager>();
+          buildGameHud(root, adScreenTemplates());
+        },
+        1);
     harness->step(2);
     ui = GameUIManager::instance();
   }

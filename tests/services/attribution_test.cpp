@@ -41,14 +41,15 @@ TEST_F(Attribution, ConversionDataFillTheProfileAndAreUploaded) {
     const char* siteId;
   } cases[] = {
       {"organic", R"({"af_status":"Organic","media_source":"ignored","campaign":"ignored"})", "Organic", "", ""},
-      {"non-organic", R"({"af_status":"Non-organic","media_source":"ads_net","campaign":"spring","af_siteid":"s-9",)"
-                      R"("is_first_launch":true})",
+      {"non-organic",
+       R"({"af_status":"Non-organic","media_source":"ads_net","campaign":"spring","af_siteid":"s-9",)"
+       R"("is_first_launch":true})",
        "ads_net", "spring", "s-9"},
-      {"non-organic without a site keeps the earlier site", R"({"af_status":"Non-organic","media_source":"m2",)"
-                                                             R"("campaign":"c2"})",
+      {"non-organic without a site keeps the earlier site",
+       R"({"af_status":"Non-organic","media_source":"m2",)"
+       R"("campaign":"c2"})",
        "m2", "c2", "old-site"},
-      {"a number is taken as its text", R"({"af_status":"Non-organic","campaign":42})", "old-net", "42",
-       "old-site"},
+      {"a number is taken as its text", R"({"af_status":"Non-organic","campaign":42})", "old-net", "42", "old-site"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,9 +108,9 @@ TEST_F(Attribution, TheOtherAnswersGoOnlyToTheKitsLog) {
   deliver();
   AppsFlyerInit::instance().onAppOpenAttribution(R"({"link":"x"})");
   AppsFlyerInit::instance().onAppOpenAttributionFailure("no link");
-  EXPECT_EQ(attribution->logged, (std::vector<std::string>{"onConversionDataFail: scripted failure",
-                                                           R"(onAppOpenAttribution: {"link":"x"})",
-                                                           "onAppOpenAttributionFailure: no link"}));
+  EXPECT_EQ(attribution->logged,
+            (std::vector<std::string>{"onConversionDataFail: scripted failure", R"(onAppOpenAttribution: {"link":"x"})",
+                                      "onAppOpenAttributionFailure: no link"}));
   EXPECT_TRUE(profileUploads().empty());
   EXPECT_EQ(db().GetUserProfile()->afId, "");
 }

@@ -127,7 +127,8 @@ class RewardTest : public ::testing::Test {
           Node::create("EventBus", &root)->addComponent<EventBusManager>();
           auto settings = standardScreensSettings(rewardScreenTemplates());
           settings.screenTemplates.push_back(standIn<VideoStandIn>(ScreenType::VideoAd));
-          if (withFlight) settings.screenTemplates.push_back(standIn<FlightStandIn>(ScreenType::DiamondsColletionScreen));
+          if (withFlight)
+            settings.screenTemplates.push_back(standIn<FlightStandIn>(ScreenType::DiamondsColletionScreen));
           Node::create("ScreensManager", &root)->addComponent<ScreensManager>(std::move(settings));
         },
         1);
@@ -175,9 +176,7 @@ class RewardTest : public ::testing::Test {
     }
     return out;
   }
-  std::string shotPath(const std::string& name) const {
-    return std::string(TF_TEST_BINARY_DIR) + "/" + name + ".png";
-  }
+  std::string shotPath(const std::string& name) const { return std::string(TF_TEST_BINARY_DIR) + "/" + name + ".png"; }
 
   std::unique_ptr<Harness> harness;
   bool video = true;

@@ -64,8 +64,9 @@ TEST_F(Share, ATextShareHandsTheTextAndSubjectToTheTextIntent) {
   deliver();
   ASSERT_EQ(share->shared.size(), 1u);
   EXPECT_TRUE(share->shared[0].isText);
-  EXPECT_EQ(share->shared[0].text, "https://tallyfold.example.com/quib/native/2K.html\nJust created 2K in "
-                                   "Pairvex.\nCan you unlock this Block? Install from above link & let's play NOW!");
+  EXPECT_EQ(share->shared[0].text,
+            "https://tallyfold.example.com/quib/native/2K.html\nJust created 2K in "
+            "Pairvex.\nCan you unlock this Block? Install from above link & let's play NOW!");
   EXPECT_EQ(share->shared[0].subject, "");
   EXPECT_EQ(share->shared[0].title, "");
 }

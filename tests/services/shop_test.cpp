@@ -78,9 +78,7 @@ class Shop : public RewardTest {
     std::filesystem::remove(Files::dataDir() / "shareImage.jpg", ec);
     RewardTest::TearDown();
   }
-  static std::shared_ptr<FeaturesConfig> row(int type) {
-    return DatabaseManager::instance()->GetFeaturesConfig(type);
-  }
+  static std::shared_ptr<FeaturesConfig> row(int type) { return DatabaseManager::instance()->GetFeaturesConfig(type); }
   static void setRewards(const std::string& list) {
     auto r = row(FeaturesTypes::RewardDef);
     ASSERT_TRUE(r);

@@ -368,8 +368,10 @@ TEST_F(SocialScreens, TheLoginInvitationWaitsForItsButton) {
   EXPECT_FALSE(open(ScreenType::FBScreen));
 
   bool popped = false, popArg = true;
-  push(ScreenType::FBScreen, FBScreenData{"LOGIN", "Log in to see your friends", FBAction::LoginDialog,
-                                          [&](bool b) { popped = true; popArg = b; }});
+  push(ScreenType::FBScreen, FBScreenData{"LOGIN", "Log in to see your friends", FBAction::LoginDialog, [&](bool b) {
+                                            popped = true;
+                                            popArg = b;
+                                          }});
   run();
   EXPECT_TRUE(harness->active("btnLogin"));
   EXPECT_EQ(harness->text("titleText"), "LOGIN");

@@ -47,10 +47,10 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   // Lane of each move and the block it places: a chain 7 + 7 -> 8, 8 + 8 -> 9 (a milestone),
   // then two values in a checkerboard that never merge, until lane 4 is full.
   const std::vector<std::pair<int, int>> moves = {
-      {0, 8}, {1, 7}, {1, 7},                                          // the chain
-      {2, 5}, {2, 6}, {2, 5}, {2, 6}, {2, 5}, {2, 6},                  // lane 2
-      {3, 6}, {3, 5}, {3, 6}, {3, 5}, {3, 6},                          // lane 3
-      {4, 5}, {4, 6}, {4, 5}, {4, 6}, {4, 5}, {4, 6},                  // lane 4, to the top
+      {0, 8}, {1, 7}, {1, 7},                          // the chain
+      {2, 5}, {2, 6}, {2, 5}, {2, 6}, {2, 5}, {2, 6},  // lane 2
+      {3, 6}, {3, 5}, {3, 6}, {3, 5}, {3, 6},          // lane 3
+      {4, 5}, {4, 6}, {4, 5}, {4, 6}, {4, 5}, {4, 6},  // lane 4, to the top
   };
   ASSERT_EQ(moves.size(), 20u);
   std::string sequence;
@@ -103,7 +103,8 @@ TEST_F(GameFlowTest, TwentyMovesToAMilestoneAndGameOver) {
   EXPECT_GT(AbbreviationUtility::ParseScore(p.score), 0);
   EXPECT_EQ(harness->text("scoreText"), AbbreviationUtility::AbbreviateScore(p.score, 9));
   EXPECT_EQ(harness->plainText("coinText"), AbbreviationUtility::GroupDigits(std::to_string(p.stars)));
-  EXPECT_EQ(harness->text("crownText"), AbbreviationUtility::AbbreviateScore(AbbreviationUtility::ParseScore(p.maxScore), 6));
+  EXPECT_EQ(harness->text("crownText"),
+            AbbreviationUtility::AbbreviateScore(AbbreviationUtility::ParseScore(p.maxScore), 6));
 
   // The milestone dialog saved the game with the profile.
   auto stored = db->GetUserProfile();

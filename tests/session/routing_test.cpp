@@ -8,10 +8,12 @@ namespace tf::test {
 namespace {
 
 const std::vector<ScreenType> kRecorded = {
-    ScreenType::BlockSelectionScreen, ScreenType::NewMileStoneAchievedScreen, ScreenType::MiniMilestoneScreen,
-    ScreenType::NewBlockUnlockScreen, ScreenType::PowerUpDestroyDialog,       ScreenType::GameOverScreen,
-    ScreenType::PauseScreen,          ScreenType::DailyRewardManager,         ScreenType::ThemeSelector,
-    ScreenType::Profile,              ScreenType::LeaderBoard,                ScreenType::Settings,
+    ScreenType::BlockSelectionScreen, ScreenType::NewMileStoneAchievedScreen,
+    ScreenType::MiniMilestoneScreen,  ScreenType::NewBlockUnlockScreen,
+    ScreenType::PowerUpDestroyDialog, ScreenType::GameOverScreen,
+    ScreenType::PauseScreen,          ScreenType::DailyRewardManager,
+    ScreenType::ThemeSelector,        ScreenType::Profile,
+    ScreenType::LeaderBoard,          ScreenType::Settings,
     ScreenType::ShopManager,
 };
 
@@ -226,8 +228,8 @@ TEST_F(RoutingTest, BottomButtonsTable) {
     ScreenType type;
   };
   const Case cases[] = {
-      {"btnPause", ScreenType::PauseScreen},   {"btnDailyReward", ScreenType::DailyRewardManager},
-      {"btnThemes", ScreenType::ThemeSelector}, {"btnProfile", ScreenType::Profile},
+      {"btnPause", ScreenType::PauseScreen},       {"btnDailyReward", ScreenType::DailyRewardManager},
+      {"btnThemes", ScreenType::ThemeSelector},    {"btnProfile", ScreenType::Profile},
       {"btnLeaderboard", ScreenType::LeaderBoard}, {"btnSettings", ScreenType::Settings},
   };
   for (const Case& c : cases) {

@@ -28,8 +28,8 @@ TEST(ScoreKeeperTest, GainTable) {
       {"gain passes the best", "990", "1000", "20", "1010", true, true, "4"},
       {"gain reaching the best is no new best", "990", "1000", "10", "1000", false, true, "2"},
       {"first points of a player", "0", "0", "2", "2", true, false, "0"},
-      {"beyond 64-bit integers", "18446744073709551615", "18446744073709551615", "1000",
-       "18446744073709552615", true, true, "200"},
+      {"beyond 64-bit integers", "18446744073709551615", "18446744073709551615", "1000", "18446744073709552615", true,
+       true, "200"},
       {"gain of 0 changes nothing", "7", "9", "0", "7", false, false, "0"},
   };
   for (const Case& c : cases) {

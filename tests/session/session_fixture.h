@@ -69,7 +69,7 @@ class FakeServices : public SessionServices {
  public:
   std::map<int, std::optional<MilestoneDef>> milestones;
   std::vector<std::pair<int, bool>> milestonesOffered;
-  std::vector<bool> saves;  // onServer of every save
+  std::vector<bool> saves;                   // onServer of every save
   std::vector<std::pair<int, int>> charges;  // cost, type
   std::vector<int> powerUpClicks;
   std::vector<int> unlocked;

@@ -37,7 +37,9 @@ class TutorialTest : public SessionTest {
 
   TutorialManager* tutorial() const { return ui ? ui->tutorialManager : nullptr; }
   // A point of a lane's cell, on the canvas.
-  Vec2 cellPoint(int row, int lane) const { return harness->get("Lanes").localToWorld(BoardLayout::cellCentre(row, lane)); }
+  Vec2 cellPoint(int row, int lane) const {
+    return harness->get("Lanes").localToWorld(BoardLayout::cellCentre(row, lane));
+  }
   Vec2 dockPoint() const {
     Vec3 p = harness->get("Dock").worldPosition();
     return {p.x, p.y};

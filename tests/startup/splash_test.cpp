@@ -205,10 +205,11 @@ TEST_F(Splash, UpdateButtonOpensOnlyAStoreAddress) {
       opened.push_back(argv.back());
       return true;
     });
-    ASSERT_FALSE(db().database().execScript(
-        "update AppVersions set isFUReq = 1 where ver = '1.0.0';"
-        "insert into AppVersions (ver, title, \"desc\", url, msgText, os, isFUReq) values "
-        "('1.0.2', 't', 'd', '" + std::string(c.url) + "', 'New', 'android', -1)"));
+    ASSERT_FALSE(
+        db().database().execScript("update AppVersions set isFUReq = 1 where ver = '1.0.0';"
+                                   "insert into AppVersions (ver, title, \"desc\", url, msgText, os, isFUReq) values "
+                                   "('1.0.2', 't', 'd', '" +
+                                   std::string(c.url) + "', 'New', 'android', -1)"));
     start();
     harness->stepSeconds(1.5);
     harness->tap("UpdateButton");

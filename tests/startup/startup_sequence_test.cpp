@@ -149,7 +149,7 @@ TEST_F(Startup, PushTokenKnownGoesIntoTheProfile) {
 TEST_F(Startup, SetupRemoteConfigs) {
   struct Case {
     const char* name;
-    std::optional<std::string> row19tag5;  // nullopt: no row 19
+    std::optional<std::string> row19tag5;               // nullopt: no row 19
     std::optional<std::array<const char*, 4>> row1100;  // tag2..tag5; nullopt: no row
     int minMergeCount;
     bool getConfigsSent;

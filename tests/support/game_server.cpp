@@ -6,8 +6,7 @@
 namespace tf::test {
 namespace {
 
-const char* const kAreas[] = {"configMgr", "userProfileMgr", "leaderBoardMgr", "miscMgr",
-                              "analyticsMgr"};
+const char* const kAreas[] = {"configMgr", "userProfileMgr", "leaderBoardMgr", "miscMgr", "analyticsMgr"};
 
 std::string paramOf(const std::string& header, const std::string& key) {
   const std::string want = key + "=";

@@ -52,8 +52,8 @@ class Harness {
   // Readers.
   std::string text(const std::string& name) const;       // the Text's string as set, tags included
   std::string plainText(const std::string& name) const;  // what it reads as: tags dropped, breaks as '\n'
-  bool active(const std::string& name) const;       // active in the hierarchy
-  Vec3 position(const std::string& name) const;     // world position
+  bool active(const std::string& name) const;            // active in the hierarchy
+  Vec3 position(const std::string& name) const;          // world position
   Vec3 localPosition(const std::string& name) const;
   float alpha(const std::string& name) const;  // graphic alpha times group alphas
 

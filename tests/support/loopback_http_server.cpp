@@ -55,8 +55,7 @@ std::vector<std::pair<std::string, std::string>> LoopbackRequest::formFields() c
     size_t end = body.find('&', start);
     std::string item = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
     size_t eq = item.find('=');
-    out.emplace_back(formDecode(item.substr(0, eq)),
-                     eq == std::string::npos ? "" : formDecode(item.substr(eq + 1)));
+    out.emplace_back(formDecode(item.substr(0, eq)), eq == std::string::npos ? "" : formDecode(item.substr(eq + 1)));
     if (end == std::string::npos) {
       break;
     }
@@ -69,8 +68,7 @@ LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Ser
   // Enough workers that a burst of requests and held replies are served at once.
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   server_->set_keep_alive_max_count(1);
-  auto serve = [this](const httplib::Request& req, httplib::Response& res,
-                      const httplib::ContentReader& reader) {
+  auto serve = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
     LoopbackRequest in;
     in.method = req.method;
     in.target = req.target;
@@ -129,15 +127,14 @@ LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Ser
     if (reply.mode == LoopbackReply::Mode::CutShort) {
       // Announce the whole length, send the first half, then drop the connection.
       auto body = std::make_shared<std::string>(reply.body);
-      res.set_content_provider(body->size(), reply.contentType,
-                               [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                 size_t half = body->size() / 2;
-                                 if (offset < half) {
-                                   sink.write(body->data() + offset, half - offset);
-                                   return true;
-                                 }
-                                 return false;
-                               });
+      res.set_content_provider(body->size(), reply.contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
+        size_t half = body->size() / 2;
+        if (offset < half) {
+          sink.write(body->data() + offset, half - offset);
+          return true;
+        }
+        return false;
+      });
       return;
     }
     res.set_content(reply.body, reply.contentType);
@@ -145,10 +142,9 @@ LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Ser
   const std::string any = ".*";
   server_->Get(any, [serve](const httplib::Request& req, httplib::Response& res) {
     // A GET has no body to read.
-    serve(req, res, httplib::ContentReader([](httplib::ContentReceiver) { return true; },
-                                           [](httplib::MultipartContentHeader, httplib::ContentReceiver) {
-                                             return true;
-                                           }));
+    serve(req, res,
+          httplib::ContentReader([](httplib::ContentReceiver) { return true; },
+                                 [](httplib::MultipartContentHeader, httplib::ContentReceiver) { return true; }));
   });
   server_->Post(any, serve);
   server_->Put(any, serve);

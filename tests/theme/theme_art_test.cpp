@@ -15,8 +15,8 @@ namespace {
 std::set<std::string> allSpriteNames() {
   std::set<std::string> names;
   for (const auto& entry : ThemeManager::themesSprites()) names.insert(entry.sprites.begin(), entry.sprites.end());
-  for (const auto* list : {&ThemeManager::woodAnimSprites(), &ThemeManager::JewelBlocksSprites(),
-                           &ThemeManager::wallpaperSprites()}) {
+  for (const auto* list :
+       {&ThemeManager::woodAnimSprites(), &ThemeManager::JewelBlocksSprites(), &ThemeManager::wallpaperSprites()}) {
     names.insert(list->begin(), list->end());
   }
   return names;

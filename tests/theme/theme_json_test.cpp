@@ -11,7 +11,8 @@ namespace {
 std::string theme(const std::string& themeId, const std::string& green) {
   return R"({"themeId": )" + themeId + R"(, "themeName": "Wood", "mergeAnimIndex": 1,
     "laneBgColor": {"r": 255, "g": 255, "b": 255, "a": 50}, "laneHighlightAlpha": 0.5,
-    "outlineColor": {"r": 240, "g": )" + green + R"(, "b": -3, "a": 255.7},
+    "outlineColor": {"r": 240, "g": )" +
+         green + R"(, "b": -3, "a": 255.7},
     "textColor": {"r": 240, "g": 240, "b": 240, "a": 255}, "blockThemes": []})";
 }
 

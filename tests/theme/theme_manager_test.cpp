@@ -28,12 +28,10 @@ class ThemeManagerTest : public ::testing::Test {
     Globals::resetAll();
     ThemeManager::reset();
     Prefs::openInMemory();
-    ThemeManager::setAnalyticsLogger([this](const std::string& name, bool attribution) {
-      events.emplace_back(name, attribution);
-    });
-    World::registerScene("Splash", 0, [](Node& root) {
-      Node::create("EventBusManager", &root)->addComponent<EventBusManager>();
-    });
+    ThemeManager::setAnalyticsLogger(
+        [this](const std::string& name, bool attribution) { events.emplace_back(name, attribution); });
+    World::registerScene("Splash", 0,
+                         [](Node& root) { Node::create("EventBusManager", &root)->addComponent<EventBusManager>(); });
     World::loadSceneNow("Splash");
     EventBusManager::subscribe(EvtType::ThemeChange, [this] { ++themeChanges; });
   }
@@ -91,8 +89,7 @@ TEST_F(ThemeManagerTest, PerThemeLookUpsTable) {
   } cases[] = {
       {701, 0, "dark/Block_Type1", "DejaVuSans-Bold", "dark/Block_Merge", Color::rgba8(240, 240, 240)},
       {702, 1, "wood/Block_Type1", "DejaVuSerif-Bold", "wood/Block_Merge", Color::rgba8(123, 53, 20)},
-      {703, 2, "natural/Block_Type1", "DejaVuSansCondensed-Bold", "natural/Block_Merge",
-       Color::rgba8(120, 117, 35)},
+      {703, 2, "natural/Block_Type1", "DejaVuSansCondensed-Bold", "natural/Block_Merge", Color::rgba8(120, 117, 35)},
       {704, 1, "white/Block_Type1", "DejaVuSans-Bold", "white/Block_Merge", Color::rgba8(255, 255, 255)},
       {705, 2, "jewel/Gem_1", "DejaVuSerifCondensed-Bold", "jewel/Block_Merge", Color::rgba8(247, 199, 93)},
   };

@@ -31,9 +31,7 @@ constexpr float kBlock = 170;
 // The exponents in each lane, bottom first.
 const std::vector<std::vector<int>> kLanes = {{1, 2, 3}, {4, 5, 11}, {13, 17, 26}, {70, 150}, {608, 41}};
 
-Vec2 blockCentre(int lane, int row) {
-  return {kLaneX0 + kLaneStep * lane, kLaneY - kLaneH / 2 + 95 + 190.f * row};
-}
+Vec2 blockCentre(int lane, int row) { return {kLaneX0 + kLaneStep * lane, kLaneY - kLaneH / 2 + 95 + 190.f * row}; }
 
 // The value text of a block face: abbreviated below 608, the infinity sign at 608.
 std::string faceText(int exp) {
@@ -88,9 +86,9 @@ int distance(Pixel p, Color c) {
 }
 
 struct Shot {
-  Pixel laneGap;        // inside a lane, above its blocks
-  Pixel blockBody;      // exponent 1's block, off its text
-  int textPixels = 0;   // pixels near the text colour inside exponent 1's block
+  Pixel laneGap;       // inside a lane, above its blocks
+  Pixel blockBody;     // exponent 1's block, off its text
+  int textPixels = 0;  // pixels near the text colour inside exponent 1's block
   int infinityPixels = 0;
   int powerPixels = 0;  // the superscript line
 };

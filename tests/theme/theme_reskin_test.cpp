@@ -61,9 +61,8 @@ TEST(ThemeReskin, BlocksTakeTheNewLookWhenTheThemeChanges) {
   EXPECT_EQ(blocks[0]->bgImage->color(), Color::rgba8(255, 255, 255)) << "White's sprite is drawn untinted";
   EXPECT_EQ(blocks[1]->valueText->color(), Color::rgba8(255, 255, 255));
   EXPECT_EQ(blocks[2]->InfinityImg->color(), ThemeManager::GetInfinityColor(608));
-  EXPECT_GT(std::abs(darkBody.r - whiteBody.r) + std::abs(darkBody.g - whiteBody.g) +
-                std::abs(darkBody.b - whiteBody.b),
-            100)
+  EXPECT_GT(
+      std::abs(darkBody.r - whiteBody.r) + std::abs(darkBody.g - whiteBody.g) + std::abs(darkBody.b - whiteBody.b), 100)
       << "Dark's blue block and White's slate block";
   Globals::resetAll();
 }

@@ -79,8 +79,7 @@ TEST_F(ThemeText, HeadersAsTheTableGivesThem) {
     std::vector<std::string> keys;
     for (auto it = t.begin(); it != t.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"themeId", "themeName", "mergeAnimIndex", "laneBgColor",
-                                              "laneHighlightAlpha", "outlineColor", "textColor",
-                                              "blockThemes"}));
+                                              "laneHighlightAlpha", "outlineColor", "textColor", "blockThemes"}));
     std::vector<std::string> lookKeys;
     for (auto it = t["blockThemes"][0].begin(); it != t["blockThemes"][0].end(); ++it) lookKeys.push_back(it.key());
     EXPECT_EQ(lookKeys, (std::vector<std::string>{"bgSpriteId", "overlay1SpriteId", "overlay2SpriteId", "bgColor",
@@ -104,8 +103,8 @@ TEST_F(ThemeText, UniformThemesHaveOneWhiteLookWithTheirTextColour) {
   struct Uniform {
     int id;
     Rgba text;
-  } themes[] = {{702, {123, 53, 20, 255}}, {703, {120, 117, 35, 255}}, {704, {255, 255, 255, 255}},
-                {705, {247, 199, 93, 255}}};
+  } themes[] = {
+      {702, {123, 53, 20, 255}}, {703, {120, 117, 35, 255}}, {704, {255, 255, 255, 255}}, {705, {247, 199, 93, 255}}};
   for (const auto& u : themes) {
     SCOPED_TRACE(u.id);
     for (const auto& look : themeById(u.id)["blockThemes"]) {
@@ -177,8 +176,8 @@ TEST_F(ThemeText, DarkCyclesSeventeenColoursFromFortyTwoAndInfinityHasItsOwn) {
 TEST_F(ThemeText, DefaultThemeIsTheWoodHeaderWith120WoodLooks) {
   const Json& wood = themeById(702);
   ASSERT_EQ((*deflt)["blockThemes"].size(), 120u);
-  for (const char* key : {"themeId", "themeName", "mergeAnimIndex", "laneBgColor", "laneHighlightAlpha",
-                          "outlineColor", "textColor"}) {
+  for (const char* key :
+       {"themeId", "themeName", "mergeAnimIndex", "laneBgColor", "laneHighlightAlpha", "outlineColor", "textColor"}) {
     EXPECT_EQ((*deflt)[key], wood[key]) << key;
   }
   for (const auto& look : (*deflt)["blockThemes"]) {

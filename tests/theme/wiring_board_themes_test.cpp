@@ -35,11 +35,14 @@ TEST(WiringBoardThemes, TheBoardReskinsInEveryTheme) {
   Harness h;
   Globals::resetAll();
   Utillites::loadSettings();
-  h.loadScene("Game", [](Node& root) {
-    Node::create("EventBus", &root)->addComponent<EventBusManager>();
-    buildGameBoard(root);
-    root.findDescendant("GameBoard")->getComponent<GameCore>()->setRandomSeed(5);
-  }, 1);
+  h.loadScene(
+      "Game",
+      [](Node& root) {
+        Node::create("EventBus", &root)->addComponent<EventBusManager>();
+        buildGameBoard(root);
+        root.findDescendant("GameBoard")->getComponent<GameCore>()->setRandomSeed(5);
+      },
+      1);
   h.step(30);
   for (int lane : {0, 1, 2, 3, 4, 0}) {
     Vec2 p = cellOnCanvas(h, 3, lane);

@@ -26,8 +26,7 @@ namespace {
 using Pixel = Renderer::Pixel;
 
 bool same(Pixel a, Pixel b, int tolerance = 12) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 int brightness(Pixel p) { return p.r + p.g + p.b; }
@@ -119,10 +118,9 @@ TEST_P(DialogPicturesTest, InfoDialog) {
 TEST_P(DialogPicturesTest, ChoiceDialog) {
   snap();
   const Pixel above = at(0, 700);
-  ChoiceDialogSmallTwoBtnsData d{
-      "Delete progress",  "All of your progress will be lost.\nDo you want to go on?",
-      {"Delete", "Keep"}, {ButtonColor::Red, ButtonColor::Green},
-      {{}, {}},           {}};
+  ChoiceDialogSmallTwoBtnsData d{"Delete progress",  "All of your progress will be lost.\nDo you want to go on?",
+                                 {"Delete", "Keep"}, {ButtonColor::Red, ButtonColor::Green},
+                                 {{}, {}},           {}};
   manager->pushScreen(ScreenType::ChoiceDialogSmallTwoBtns, d);
   advance(1.1);
   save("choice_dialog");

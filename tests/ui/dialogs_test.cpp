@@ -77,11 +77,12 @@ TEST_F(DialogsTest, InfoDialogShowsItsRecordAndEveryWayOutReportsOnce) {
 TEST_F(DialogsTest, InfoDialogWhoseOkShowsTheNextMessageClosesOnceAndShowsIt) {
   // OK's callback shows the next message in the same dialog; the dialog then pops itself.
   int first = 0, second = 0;
-  pushAndSettle(ScreenType::InfoDialog, InfoData{"ONE", "first", false, 4, [&] {
-                                                   ++first;
-                                                   manager->pushScreen(ScreenType::InfoDialog,
-                                                                       InfoData{"TWO", "second", false, 4, [&] { ++second; }});
-                                                 }});
+  pushAndSettle(
+      ScreenType::InfoDialog,
+      InfoData{"ONE", "first", false, 4, [&] {
+                 ++first;
+                 manager->pushScreen(ScreenType::InfoDialog, InfoData{"TWO", "second", false, 4, [&] { ++second; }});
+               }});
   tap(ScreenType::InfoDialog, "OkBtn");
   advance(1.05);
   EXPECT_EQ(first, 1);
@@ -108,8 +109,7 @@ TEST_F(DialogsTest, DialogsRefuseARecordOfAnotherTypeAndKeepTheirContent) {
   EXPECT_EQ(manager->stackCount(), 0);
 
   errors.clear();
-  for (ScreenType t :
-       {ScreenType::ChoiceDialogSmallTwoBtns, ScreenType::InputDialogSmall, ScreenType::Loader}) {
+  for (ScreenType t : {ScreenType::ChoiceDialogSmallTwoBtns, ScreenType::InputDialogSmall, ScreenType::Loader}) {
     manager->pushScreen(t, InfoData{});
   }
   advance(0.02);
@@ -152,9 +152,8 @@ TEST_F(DialogsTest, ChoiceDialogButtonsBackAndClose) {
     EXPECT_EQ(textOf(ScreenType::ChoiceDialogSmallTwoBtns, "Message"), "This cannot be undone.");
     EXPECT_TRUE(shown(ScreenType::ChoiceDialogSmallTwoBtns, "Btn1"));
     EXPECT_EQ(shown(ScreenType::ChoiceDialogSmallTwoBtns, "Btn2"), c.buttons == 2);
-    EXPECT_EQ(
-        part(ScreenType::ChoiceDialogSmallTwoBtns, "Btn1")->findChild("Text")->getComponent<Text>()->text(),
-        "Yes");
+    EXPECT_EQ(part(ScreenType::ChoiceDialogSmallTwoBtns, "Btn1")->findChild("Text")->getComponent<Text>()->text(),
+              "Yes");
     if (std::string(c.action) == "back") {
       pressBack();
     } else {
@@ -188,8 +187,7 @@ TEST_F(DialogsTest, ChoiceDialogWithBadArraysOpensWithoutButtons) {
   };
   for (const auto& c :
        {Case{tooMany, "The Choice Dialog does not have enough buttons"},
-        Case{mismatched,
-             "The Length of buttons[], buttonColors[] and buttonCallbacks[] should be the same"}}) {
+        Case{mismatched, "The Length of buttons[], buttonColors[] and buttonCallbacks[] should be the same"}}) {
     errors.clear();
     pushAndSettle(ScreenType::ChoiceDialogSmallTwoBtns, c.data);
     EXPECT_TRUE(loggedContaining(c.message)) << c.message;

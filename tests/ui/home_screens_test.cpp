@@ -79,11 +79,10 @@ class HomeScreensTest : public ScreenFixture {
         return n;
       });
     }
-    manager = loadScene(standardScreensSettings(std::move(rows)), "Home", 2,
-                        [this](Node& root) {
-                          Node::create("EventBusManager", &root)->addComponent<EventBusManager>();
-                          home = HomeUIManager::build(root);
-                        });
+    manager = loadScene(standardScreensSettings(std::move(rows)), "Home", 2, [this](Node& root) {
+      Node::create("EventBusManager", &root)->addComponent<EventBusManager>();
+      home = HomeUIManager::build(root);
+    });
     advance(0.5);
   }
   // A due pop-up daily reward: installed long ago, last reward two days back.
@@ -165,9 +164,12 @@ TEST_F(HomeScreensTest, EachButtonPushesItsScreenWithItsRecord) {
     const char* button;
     ScreenType type;
   };
-  for (Case c : {Case{"DailyRewardButton", ScreenType::DailyRewardManager}, {"WheelButton", ScreenType::FortuneWheelScreen},
-                 {"LeaderboardButton", ScreenType::LeaderBoard}, {"SettingsButton", ScreenType::Settings},
-                 {"ShopButton", ScreenType::ShopManager}, {"ProfileButton", ScreenType::Profile},
+  for (Case c : {Case{"DailyRewardButton", ScreenType::DailyRewardManager},
+                 {"WheelButton", ScreenType::FortuneWheelScreen},
+                 {"LeaderboardButton", ScreenType::LeaderBoard},
+                 {"SettingsButton", ScreenType::Settings},
+                 {"ShopButton", ScreenType::ShopManager},
+                 {"ProfileButton", ScreenType::Profile},
                  {"ThemesButton", ScreenType::ThemeSelector}}) {
     SCOPED_TRACE(c.button);
     Globals::blockInterstitialAds = false;
@@ -308,7 +310,8 @@ TEST_F(HomeScreensTest, TheThemeListMarksTheThemeInUseAndATapAppliesItOnce) {
     EXPECT_EQ(item->btnSelectOutline->sprite(), folder + "/Btn_Type_Small");
     ASSERT_EQ(item->previewBlocks.size(), 9u);
     EXPECT_EQ(item->previewBlocks[4]->ValueExp, 5);
-    EXPECT_EQ(item->previewBlocks[4]->bgImage->sprite().rfind(folder + "/", 0), 0u) << item->previewBlocks[4]->bgImage->sprite();
+    EXPECT_EQ(item->previewBlocks[4]->bgImage->sprite().rfind(folder + "/", 0), 0u)
+        << item->previewBlocks[4]->bgImage->sprite();
   }
   EXPECT_EQ(inUse, 1);
   EXPECT_EQ(select, 4);
@@ -343,7 +346,8 @@ TEST_F(HomeScreensTest, TheWallpaperListHighlightsAndScrollsToTheStoredChoice) {
     ThemeManager::setCurrentWallpaperId(c.stored);
     manager->pushScreen(ScreenType::BackgroundSelectorScreen, BackgroundSelectorData{});
     advance(0.1);
-    auto* screen = manager->screenObject(ScreenType::BackgroundSelectorScreen)->getComponent<BackgroundSelectorScreen>();
+    auto* screen =
+        manager->screenObject(ScreenType::BackgroundSelectorScreen)->getComponent<BackgroundSelectorScreen>();
     ASSERT_EQ(static_cast<int>(screen->itemsList.size()), n + 1);
     EXPECT_EQ(screen->currentBGIndex, c.entry);
     for (int i = 0; i <= n; ++i) {
@@ -372,7 +376,8 @@ TEST_F(HomeScreensTest, WallpaperBackStoresTheChoiceAndCancelDoesNot) {
     int closed = 0;
     manager->pushScreen(ScreenType::BackgroundSelectorScreen, BackgroundSelectorData{[&] { ++closed; }});
     advance(1.1);
-    auto* screen = manager->screenObject(ScreenType::BackgroundSelectorScreen)->getComponent<BackgroundSelectorScreen>();
+    auto* screen =
+        manager->screenObject(ScreenType::BackgroundSelectorScreen)->getComponent<BackgroundSelectorScreen>();
     tapNode(screen->itemsList[2].root.get());
     EXPECT_EQ(screen->currentBGIndex, 2);
     EXPECT_EQ(screen->itemsList[2].selectorImage->color(), BackgroundSelectorScreen::kHighlight);

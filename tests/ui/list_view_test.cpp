@@ -36,7 +36,9 @@ class ListViewTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    harness->loadScene("List", [this](Node& root) { list = buildLayoutFromText(kList, "list", &root).root()->getComponent<ListViewManager>(); });
+    harness->loadScene("List", [this](Node& root) {
+      list = buildLayoutFromText(kList, "list", &root).root()->getComponent<ListViewManager>();
+    });
     harness->step();
     ASSERT_NE(list, nullptr);
   }
@@ -65,7 +67,8 @@ class ListViewTest : public ScreenFixture {
     int n = 0;
     for (int i = 0; i < static_cast<int>(list->itemList.size()); ++i) {
       ListviewItem* r = list->itemList[i].get();
-      if (r && r->node()->activeInHierarchy() && i < count && r->leftText1->text() == "Player " + std::to_string(i)) ++n;
+      if (r && r->node()->activeInHierarchy() && i < count && r->leftText1->text() == "Player " + std::to_string(i))
+        ++n;
     }
     return n;
   }

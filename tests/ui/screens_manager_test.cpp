@@ -414,8 +414,7 @@ class BlockingScreenTest : public ScreenFixture {};
 
 TEST_F(BlockingScreenTest, BlockingScreenComesBackAtEveryStartAndStopsTheManager) {
   const std::string prefsFile = harness->dataDir().str() + "/prefs.json";
-  tf::Settings::load(std::string(TF_SOURCE_ASSETS) + "/settings.json",
-                     harness->dataDir().path() / "none.json");
+  tf::Settings::load(std::string(TF_SOURCE_ASSETS) + "/settings.json", harness->dataDir().path() / "none.json");
   Prefs::open(prefsFile);
   int quits = 0;
   std::string opened;

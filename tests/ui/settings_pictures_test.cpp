@@ -25,9 +25,10 @@ class SettingsPicturesTest : public ScreenFixture, public ::testing::WithParamIn
     ThemeManager::reset();
     Globals::gameSettings.selectedThemeId = GetParam();
     ThemeManager::LoadTheme();
-    manager = loadScene(standardScreensSettings({ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()),
-                                                 ScreenTemplate(ScreenType::GDPRScreen, GDPRScreen::prefab()).noAnimation()}),
-                        "Game", 1, [](Node& root) { Node::create("EventBus", &root)->addComponent<EventBusManager>(); });
+    manager =
+        loadScene(standardScreensSettings({ScreenTemplate(ScreenType::Settings, ui::Settings::prefab()),
+                                           ScreenTemplate(ScreenType::GDPRScreen, GDPRScreen::prefab()).noAnimation()}),
+                  "Game", 1, [](Node& root) { Node::create("EventBus", &root)->addComponent<EventBusManager>(); });
     std::filesystem::create_directories(folder());
   }
   void TearDown() override {

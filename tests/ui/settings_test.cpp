@@ -102,7 +102,9 @@ class SettingsTest : public ScreenFixture {
     }
     harness->step(2);
   }
-  std::string rowCaption(const std::string& name) { return harness->get(name).findChild("Text")->getComponent<Text>()->text(); }
+  std::string rowCaption(const std::string& name) {
+    return harness->get(name).findChild("Text")->getComponent<Text>()->text();
+  }
 
   test::GameServer server;
   ScreensManager* sm = nullptr;
@@ -272,7 +274,8 @@ TEST_F(SettingsTest, HideAndConsentReportSuccessOnlyAfterTheUploadWasTaken) {
     givePlayer("Germany");
     // The server answers an upload with the profile it keeps.
     const nlohmann::json kept = records::toJson(*Globals::userProfile);
-    server.script("SaveUserProfile", c.uploaded ? test::ActionScript::envelope(kept).delayedBy(0.3) : test::ActionScript::silence());
+    server.script("SaveUserProfile",
+                  c.uploaded ? test::ActionScript::envelope(kept).delayedBy(0.3) : test::ActionScript::silence());
     open();
     clickRow(c.row);
     answer(0);
@@ -300,9 +303,9 @@ TEST_F(SettingsTest, AnUploadTakenAfterTheTimeOutStillShowsTheNewState) {
   // A profile server that answers only when the test lets it (after the time-out).
   test::LoopbackHttpServer late;
   std::atomic<bool> release{false};
-  nlohmann::ordered_json envelope = {{"status", 100}, {"statusMsg", "Success"}, {"errorCode", 0},
-                                     {"errorMsg", ""}, {"http_status", 200},
-                                     {"data", records::toJson(*Globals::userProfile)}};
+  nlohmann::ordered_json envelope = {{"status", 100},      {"statusMsg", "Success"},
+                                     {"errorCode", 0},     {"errorMsg", ""},
+                                     {"http_status", 200}, {"data", records::toJson(*Globals::userProfile)}};
   late.on("/userProfileMgr", [&](const test::LoopbackRequest&) {
     for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return test::LoopbackReply::ok(envelope.dump());

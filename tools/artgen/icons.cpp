@@ -9,8 +9,9 @@ float unite(float a, float b) { return std::min(a, b); }
 float cut(float a, float b) { return std::max(a, -b); }
 
 float speaker(V2 u) {
-  return sdPolygon(u, {{-0.75f, -0.25f}, {-0.35f, -0.25f}, {0.05f, -0.62f}, {0.05f, 0.62f}, {-0.35f, 0.25f},
-                       {-0.75f, 0.25f}}) -
+  return sdPolygon(
+             u,
+             {{-0.75f, -0.25f}, {-0.35f, -0.25f}, {0.05f, -0.62f}, {0.05f, 0.62f}, {-0.35f, 0.25f}, {-0.75f, 0.25f}}) -
          0.04f;
 }
 

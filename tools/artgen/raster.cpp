@@ -29,7 +29,7 @@ float sdPolygon(V2 p, const std::vector<V2>& v) {
     V2 w = p - v[i];
     V2 b = w - e * std::clamp(dot(w, e) / dot(e, e), 0.f, 1.f);
     d = std::min(d, dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
       s = -s;
     }

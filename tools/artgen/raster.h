@@ -71,7 +71,8 @@ class Canvas {
   // Paints over the shape, the edge anti-aliased over one pixel; soft widens it (glows).
   void fill(const Sdf& shape, const Paint& paint, float soft = 1, Box box = {});
   void fill(const Sdf& shape, RGBA colour, float soft = 1, Box box = {}) {
-    fill(shape, [colour](V2) { return colour; }, soft, box);
+    fill(
+        shape, [colour](V2) { return colour; }, soft, box);
   }
   // Paints every pixel.
   void paintAll(const Paint& paint);

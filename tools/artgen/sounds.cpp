@@ -49,9 +49,7 @@ void tone(Clip& c, Voice v, double t0, double dur, double f, double amp, double 
         x = std::sin(ph + 0.02 * std::sin(kTwoPi * 5 * t)) + 0.2 * std::sin(2 * ph) + breath;
         break;
       }
-      case Voice::Bell:
-        x = std::sin(ph + 1.8 * std::exp(-4 * t) * std::sin(ph * 1.4));
-        break;
+      case Voice::Bell: x = std::sin(ph + 1.8 * std::exp(-4 * t) * std::sin(ph * 1.4)); break;
       case Voice::Glass:
         x = std::sin(ph) + 0.4 * std::sin(2.76 * ph) * std::exp(-8 * t) + 0.25 * std::sin(5.4 * ph) * std::exp(-14 * t);
         break;
@@ -94,17 +92,17 @@ void noise(Clip& c, double t0, double dur, double amp, double c0, double c1, dou
 
 struct ThemeSound {
   Voice voice;
-  int root;                 // MIDI note of the theme's key
-  int chords[4][3];         // the music's progression, semitones above root
-  double tempo;             // melody notes per second
+  int root;          // MIDI note of the theme's key
+  int chords[4][3];  // the music's progression, semitones above root
+  double tempo;      // melody notes per second
 };
 
 const ThemeSound kThemes[5] = {
-    {Voice::Synth, 57, {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}}, 4},    // Dark: Am F C G
-    {Voice::Marimba, 60, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, 4}, // Wood: C Am F G
-    {Voice::Flute, 65, {{0, 4, 7}, {-5, -1, 2}, {-3, 0, 4}, {-7, -3, 0}}, 2},   // Natural: F C Dm Bb
-    {Voice::Bell, 67, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, 3},    // White: G Em C D
-    {Voice::Glass, 62, {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}}, 3},     // Jewel: Dm Bb F C
+    {Voice::Synth, 57, {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}}, 4},      // Dark: Am F C G
+    {Voice::Marimba, 60, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, 4},  // Wood: C Am F G
+    {Voice::Flute, 65, {{0, 4, 7}, {-5, -1, 2}, {-3, 0, 4}, {-7, -3, 0}}, 2},    // Natural: F C Dm Bb
+    {Voice::Bell, 67, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, 3},     // White: G Em C D
+    {Voice::Glass, 62, {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}}, 3},      // Jewel: Dm Bb F C
 };
 
 Clip music(const ThemeSound& t) {

@@ -20,39 +20,37 @@ enum class Material { Flat, Wood, Natural, White, Jewel };
 struct Style {
   int slot;
   Material material;
-  RGBA bgTop, bgBottom;      // the game background
-  RGBA board, boardRim;      // the board panel
-  RGBA panel, panelRim;      // dialogs, rows, tabs
-  RGBA button, buttonRim;    // round icon buttons
-  RGBA icon;                 // icons on buttons
-  RGBA accent, accentRim;    // main buttons, tab buttons, play
-  RGBA second;               // small buttons
+  RGBA bgTop, bgBottom;    // the game background
+  RGBA board, boardRim;    // the board panel
+  RGBA panel, panelRim;    // dialogs, rows, tabs
+  RGBA button, buttonRim;  // round icon buttons
+  RGBA icon;               // icons on buttons
+  RGBA accent, accentRim;  // main buttons, tab buttons, play
+  RGBA second;             // small buttons
   RGBA blockLight, blockDark, blockRim;
 };
 
 const Style kStyles[5] = {
     // Dark: coloured (tinted) blocks on a dark slate board.
     {0, Material::Flat, rgb(32, 36, 50), rgb(12, 13, 20), rgb(22, 25, 36), rgb(58, 64, 86), rgb(38, 42, 58),
-     rgb(78, 86, 112), rgb(56, 62, 84), rgb(96, 104, 136), rgb(255, 255, 255), rgb(37, 155, 209),
-     rgb(20, 100, 150), rgb(141, 110, 188), rgb(255, 255, 255), rgb(214, 214, 218), rgb(255, 255, 255)},
+     rgb(78, 86, 112), rgb(56, 62, 84), rgb(96, 104, 136), rgb(255, 255, 255), rgb(37, 155, 209), rgb(20, 100, 150),
+     rgb(141, 110, 188), rgb(255, 255, 255), rgb(214, 214, 218), rgb(255, 255, 255)},
     // Wood: maple blocks on walnut.
     {1, Material::Wood, rgb(96, 58, 32), rgb(56, 32, 16), rgb(128, 80, 42), rgb(70, 40, 20), rgb(150, 98, 54),
      rgb(74, 42, 20), rgb(146, 94, 50), rgb(72, 40, 18), rgb(252, 238, 206), rgb(204, 128, 52), rgb(110, 60, 22),
      rgb(164, 104, 54), rgb(240, 206, 148), rgb(204, 152, 92), rgb(126, 76, 38)},
     // Natural: pale stone blocks on leafy greens.
-    {2, Material::Natural, rgb(132, 170, 104), rgb(50, 94, 56), rgb(44, 80, 48), rgb(196, 214, 150),
-     rgb(70, 110, 62), rgb(200, 220, 160), rgb(98, 146, 80), rgb(220, 232, 178), rgb(252, 250, 228),
-     rgb(122, 164, 60), rgb(70, 104, 30), rgb(168, 140, 84), rgb(248, 242, 212), rgb(222, 210, 162),
-     rgb(150, 156, 86)},
+    {2, Material::Natural, rgb(132, 170, 104), rgb(50, 94, 56), rgb(44, 80, 48), rgb(196, 214, 150), rgb(70, 110, 62),
+     rgb(200, 220, 160), rgb(98, 146, 80), rgb(220, 232, 178), rgb(252, 250, 228), rgb(122, 164, 60), rgb(70, 104, 30),
+     rgb(168, 140, 84), rgb(248, 242, 212), rgb(222, 210, 162), rgb(150, 156, 86)},
     // White: slate blocks on a white board.
     {3, Material::White, rgb(248, 249, 251), rgb(226, 229, 235), rgb(255, 255, 255), rgb(206, 210, 218),
      rgb(255, 255, 255), rgb(200, 204, 212), rgb(255, 255, 255), rgb(204, 208, 216), rgb(53, 53, 53),
-     rgb(226, 230, 236), rgb(150, 156, 166), rgb(242, 244, 247), rgb(96, 108, 128), rgb(58, 66, 84),
-     rgb(44, 50, 64)},
+     rgb(226, 230, 236), rgb(150, 156, 166), rgb(242, 244, 247), rgb(96, 108, 128), rgb(58, 66, 84), rgb(44, 50, 64)},
     // Jewel: faceted gems with gold on deep violet.
     {4, Material::Jewel, rgb(46, 18, 82), rgb(10, 8, 30), rgb(26, 14, 58), rgb(230, 186, 84), rgb(44, 20, 84),
-     rgb(236, 192, 92), rgb(70, 30, 122), rgb(240, 196, 90), rgb(247, 199, 93), rgb(150, 32, 86),
-     rgb(240, 196, 90), rgb(36, 96, 170), rgb(132, 52, 200), rgb(60, 20, 110), rgb(240, 196, 90)},
+     rgb(236, 192, 92), rgb(70, 30, 122), rgb(240, 196, 90), rgb(247, 199, 93), rgb(150, 32, 86), rgb(240, 196, 90),
+     rgb(36, 96, 170), rgb(132, 52, 200), rgb(60, 20, 110), rgb(240, 196, 90)},
 };
 
 // ---- Paints ---------------------------------------------------------------------------------
@@ -114,8 +112,8 @@ void stroke(Canvas& cv, const Sdf& shape, float width, RGBA colour) {
 }
 
 // A rounded panel in the theme's look.
-void panel(Canvas& cv, const Style& s, RGBA light, RGBA dark, RGBA rim, float radius, float rimWidth,
-           unsigned seed, float margin = 6) {
+void panel(Canvas& cv, const Style& s, RGBA light, RGBA dark, RGBA rim, float radius, float rimWidth, unsigned seed,
+           float margin = 6) {
   V2 c = cv.centre();
   V2 half{cv.width() / 2.f - margin, cv.height() / 2.f - margin};
   Sdf shape = [=](V2 p) { return sdRoundRect(p, c, half, radius); };
@@ -158,8 +156,8 @@ void iconButton(Canvas& cv, const Style& s, float (*icon)(V2), RGBA fillLight, R
   cv.fill(shape, bevelled(fill, c, {r, r}, r, r * 0.3f, 0.2f));
   stroke(cv, shape, cv.width() * 0.025f, s.buttonRim);
   if (s.material == Material::Wood || s.material == Material::Jewel) {
-    stroke(cv, [=](V2 p) { return shape(p) + cv.width() * 0.05f; }, cv.width() * 0.012f,
-           withAlpha(s.buttonRim, 0.6f));
+    stroke(
+        cv, [=](V2 p) { return shape(p) + cv.width() * 0.05f; }, cv.width() * 0.012f, withAlpha(s.buttonRim, 0.6f));
   }
   iconAt(cv, c, r * 0.56f, icon, s.icon);
 }
@@ -212,8 +210,7 @@ void gem(Canvas& cv, RGBA colour, RGBA rim, float inset = 0) {
     cv.fill([=](V2 p) { return sdSegment(p, outer[k], table[k], 0.7f); }, RGBA{1, 1, 1, 0.35f});
   }
   cv.fill([table](V2 p) { return std::fabs(sdPolygon(p, table)) - 0.8f; }, RGBA{1, 1, 1, 0.4f});
-  cv.fill([=](V2 p) { return sdPolygon(p, {table[5], table[6], c + (table[5] - c) * 0.4f}); },
-          RGBA{1, 1, 1, 0.22f});
+  cv.fill([=](V2 p) { return sdPolygon(p, {table[5], table[6], c + (table[5] - c) * 0.4f}); }, RGBA{1, 1, 1, 0.22f});
   stroke(cv, shape, cv.width() * 0.03f, rim);
   V2 glint = c + V2{-0.42f, -0.55f} * R;
   cv.fill([=](V2 p) { return icons::star((p - glint) / (R * 0.16f)) * R * 0.16f; }, RGBA{1, 1, 1, 0.9f});
@@ -244,7 +241,8 @@ void block(Canvas& cv, const Style& s, int variant) {
         rgb(120, 160, 70, 0.55f));
   }
   if (variant == 2) {
-    stroke(cv, [g](V2 p) { return g.sd(p) + 14; }, 4, RGBA{1, 1, 1, 0.35f});
+    stroke(
+        cv, [g](V2 p) { return g.sd(p) + 14; }, 4, RGBA{1, 1, 1, 0.35f});
   } else if (variant == 3) {
     cv.fill([g](V2 p) { return std::max(g.sd(p), std::fabs((p.x - g.c.x) + (p.y - g.c.y) * 0.8f + 20) - 14); },
             RGBA{1, 1, 1, 0.16f});
@@ -277,18 +275,26 @@ void blockFlash(Canvas& cv, const Style& s) {
 void mergeTail(Canvas& cv) {
   float w = cv.width(), h = cv.height();
   Sdf shape = [=](V2 p) { return sdSegment(p, {w / 2, w / 2}, {w / 2, h - w / 2}, w / 2 - 6); };
-  cv.fill(shape, [=](V2 p) { return RGBA{1, 1, 1, std::clamp(p.y / h, 0.f, 1.f) * 0.9f}; }, 6);
+  cv.fill(
+      shape,
+      [=](V2 p) {
+        return RGBA{1, 1, 1, std::clamp(p.y / h, 0.f, 1.f) * 0.9f};
+      },
+      6);
 }
 
 void newBlockTail(Canvas& cv) {
   float w = cv.width(), h = cv.height();
-  cv.fill([=](V2 p) { return sdRoundRect(p, {w / 2, h / 2}, {w / 2 - 12, h / 2 - 4}, 40); },
-          [=](V2 p) {
-            float fade = 1 - std::clamp(p.y / h, 0.f, 1.f);
-            float side = 1 - std::fabs(p.x - w / 2) / (w / 2);
-            return RGBA{1, 1, 1, fade * fade * (0.3f + 0.5f * side)};
-          },
-          10);
+  cv.fill(
+      [=](V2 p) {
+        return sdRoundRect(p, {w / 2, h / 2}, {w / 2 - 12, h / 2 - 4}, 40);
+      },
+      [=](V2 p) {
+        float fade = 1 - std::clamp(p.y / h, 0.f, 1.f);
+        float side = 1 - std::fabs(p.x - w / 2) / (w / 2);
+        return RGBA{1, 1, 1, fade * fade * (0.3f + 0.5f * side)};
+      },
+      10);
 }
 
 // ---- Backgrounds ----------------------------------------------------------------------------
@@ -297,8 +303,8 @@ void sparkles(Canvas& cv, int count, unsigned seed, RGBA colour, float size) {
   for (int i = 0; i < count; ++i) {
     V2 c{noise({i * 7.31f, 1.7f}, seed) * cv.width(), noise({2.3f, i * 5.17f}, seed + 3) * cv.height()};
     float r = size * (0.4f + noise({i * 1.9f, i * 3.1f}, seed + 5));
-    cv.fill([=](V2 p) { return icons::star((p - c) / r) * r; }, withAlpha(colour, 0.25f + 0.5f * noise({i * 2.f, 9}, seed)),
-            1, Box::around(c, r + 2));
+    cv.fill([=](V2 p) { return icons::star((p - c) / r) * r; },
+            withAlpha(colour, 0.25f + 0.5f * noise({i * 2.f, 9}, seed)), 1, Box::around(c, r + 2));
   }
 }
 
@@ -389,7 +395,8 @@ struct Job {
 
 std::vector<Job> jobs() {
   auto btn = [](float (*icon)(V2)) {
-    return [icon](Canvas& cv, const Style& s) { iconButton(cv, s, icon, shade(s.button, 1.12f), shade(s.button, 0.82f)); };
+    return
+        [icon](Canvas& cv, const Style& s) { iconButton(cv, s, icon, shade(s.button, 1.12f), shade(s.button, 0.82f)); };
   };
   auto rowPanel = [](float lighten) {
     return [lighten](Canvas& cv, const Style& s) {
@@ -424,13 +431,16 @@ std::vector<Job> jobs() {
       {Sprite_Type::Btn_Pause, 160, 160, btn(icons::pause)},
       {Sprite_Type::Btn_Tutorial, 160, 160, btn(icons::tutorial)},
       {Sprite_Type::Btn_Play, 220, 220,
-       [](Canvas& cv, const Style& s) { iconButton(cv, s, icons::play, shade(s.accent, 1.15f), shade(s.accent, 0.8f)); }},
+       [](Canvas& cv, const Style& s) {
+         iconButton(cv, s, icons::play, shade(s.accent, 1.15f), shade(s.accent, 0.8f));
+       }},
       {Sprite_Type::Block_Merge_Tail, 96, 256, [](Canvas& cv, const Style&) { mergeTail(cv); }},
       {Sprite_Type::Btn_Hammer, 160, 160, btn(icons::hammer)},
       {Sprite_Type::Btn_TopBanner_Lb, 220, 90, pillWithIcon(icons::leaderboard, false)},
       {Sprite_Type::Btn_TopBanner_Shop, 220, 90, pillWithIcon(icons::shop, false)},
       {Sprite_Type::Btn_Zoom, 160, 160, btn(icons::zoom)},
-      {Sprite_Type::Btn_Type_Main, 420, 140, [](Canvas& cv, const Style& s) { pillButton(cv, s, s.accent, s.accentRim); }},
+      {Sprite_Type::Btn_Type_Main, 420, 140,
+       [](Canvas& cv, const Style& s) { pillButton(cv, s, s.accent, s.accentRim); }},
       {Sprite_Type::Btn_Type_Small, 260, 110,
        [](Canvas& cv, const Style& s) { pillButton(cv, s, s.second, shade(s.second, 0.6f)); }},
       {Sprite_Type::Btn_Close, 120, 120, btn(icons::close)},
@@ -495,8 +505,7 @@ void woodFrame(Canvas& cv, int frame) {
     V2 d{std::cos(a), std::sin(a)};
     float r0 = 20 + 60 * t, r1 = r0 + 22 - 8 * t;
     V2 p0 = c + d * r0, p1 = c + d * r1;
-    cv.fill([=](V2 p) { return sdSegment(p, p0, p1, 5 - 2 * t); },
-            [=](V2 p) { return withAlpha(grain(p), fade); });
+    cv.fill([=](V2 p) { return sdSegment(p, p0, p1, 5 - 2 * t); }, [=](V2 p) { return withAlpha(grain(p), fade); });
   }
   float ring = 30 + 50 * t;
   cv.fill([=](V2 p) { return std::fabs(sdCircle(p, c, ring)) - (6 - 4 * t); }, RGBA{1, 0.95f, 0.88f, fade * 0.7f});
@@ -504,10 +513,10 @@ void woodFrame(Canvas& cv, int frame) {
 
 void wallpaper(Canvas& cv, int n) {
   float w = cv.width(), h = cv.height();
-  const RGBA tops[] = {rgb(40, 60, 110), rgb(120, 40, 80), rgb(20, 90, 90), rgb(90, 60, 30), rgb(60, 30, 100),
-                       rgb(30, 30, 36)};
-  const RGBA bottoms[] = {rgb(10, 16, 40), rgb(30, 10, 30), rgb(6, 30, 36), rgb(30, 16, 6), rgb(14, 6, 36),
-                          rgb(70, 70, 80)};
+  const RGBA tops[] = {rgb(40, 60, 110), rgb(120, 40, 80), rgb(20, 90, 90),
+                       rgb(90, 60, 30),  rgb(60, 30, 100), rgb(30, 30, 36)};
+  const RGBA bottoms[] = {rgb(10, 16, 40), rgb(30, 10, 30), rgb(6, 30, 36),
+                          rgb(30, 16, 6),  rgb(14, 6, 36),  rgb(70, 70, 80)};
   cv.paintAll(vgrad(tops[n], bottoms[n], 0, h));
   switch (n) {
     case 0:  // bokeh

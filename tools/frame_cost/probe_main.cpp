@@ -79,10 +79,12 @@ struct Driver {
         if (t >= descentStart - 1.0) {
           tf::GameCore* core = tf::GameCore::Instance();
           tf::Node* panel = core ? core->TapToContinuePanel : nullptr;
-          if (auto* tap = panel ? panel->getComponent<tf::TapToContinueScreen>() : nullptr) tap->onTapToContinueBtnClick();
+          if (auto* tap = panel ? panel->getComponent<tf::TapToContinueScreen>() : nullptr)
+            tap->onTapToContinueBtnClick();
           // The board descends its block only in the tutorial's first-phase state (with the
           // tutorial finished it would not move at all): put it there.
-          if (tf::GameUIManager* ui = tf::GameUIManager::instance()) ui->setTutorialState(tf::TutorialState::Phase1Finished);
+          if (tf::GameUIManager* ui = tf::GameUIManager::instance())
+            ui->setTutorialState(tf::TutorialState::Phase1Finished);
           if (core && core->rules()) core->rules()->StartAnimation();
           // A new game then waits for its start block: take the first.
           tf::GameCoreRules* rules = core ? core->rules() : nullptr;

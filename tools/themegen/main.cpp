@@ -52,12 +52,23 @@ constexpr std::array<DarkRow, 41> kDarkOwn = {{
 
 // Dark: exponents 42..607 repeat these 17 rows.
 constexpr std::array<DarkRow, 17> kDarkCycle = {{
-    {{249, 150, 141, 255}, kDark},  {{230, 58, 88, 255}, kLight},  {{89, 194, 107, 255}, kDark},
-    {{117, 200, 234, 255}, kDark},  {{0, 120, 141, 255}, kLight},  {{167, 62, 76, 255}, kLight},
-    {{167, 87, 191, 255}, kLight},  {{254, 197, 76, 255}, kDark},  {{230, 108, 18, 255}, kLight},
-    {{188, 22, 158, 255}, kLight},  {{254, 202, 138, 255}, kDark}, {{254, 102, 101, 255}, kLight},
-    {{109, 44, 179, 255}, kLight},  {{191, 9, 95, 255}, kLight},   {{0, 115, 184, 255}, kLight},
-    {{230, 83, 137, 255}, kLight},  {{209, 202, 0, 255}, kDark},
+    {{249, 150, 141, 255}, kDark},
+    {{230, 58, 88, 255}, kLight},
+    {{89, 194, 107, 255}, kDark},
+    {{117, 200, 234, 255}, kDark},
+    {{0, 120, 141, 255}, kLight},
+    {{167, 62, 76, 255}, kLight},
+    {{167, 87, 191, 255}, kLight},
+    {{254, 197, 76, 255}, kDark},
+    {{230, 108, 18, 255}, kLight},
+    {{188, 22, 158, 255}, kLight},
+    {{254, 202, 138, 255}, kDark},
+    {{254, 102, 101, 255}, kLight},
+    {{109, 44, 179, 255}, kLight},
+    {{191, 9, 95, 255}, kLight},
+    {{0, 115, 184, 255}, kLight},
+    {{230, 83, 137, 255}, kLight},
+    {{209, 202, 0, 255}, kDark},
 }};
 
 constexpr DarkRow kDarkInfinity{{249, 69, 101, 255}, kWhite};
@@ -74,8 +85,8 @@ struct Header {
 };
 
 constexpr Header kDarkHeader{701, "Dark", 0, {255, 255, 255, 35}, 0.5, kWhite, kWhite, kLight};
-constexpr Header kWoodHeader{702, "Wood", 1, {255, 255, 255, 50}, 0.5, {240, 240, 240, 255},
-                             {240, 240, 240, 255}, {123, 53, 20, 255}};
+constexpr Header kWoodHeader{
+    702, "Wood", 1, {255, 255, 255, 50}, 0.5, {240, 240, 240, 255}, {240, 240, 240, 255}, {123, 53, 20, 255}};
 constexpr Header kNaturalHeader{703, "Natural", 0, {0, 0, 0, 50}, 0.5, kWhite, kWhite, {120, 117, 35, 255}};
 constexpr Header kWhiteHeader{704, "White", 0, {0, 0, 0, 50}, 0.5, {53, 53, 53, 255}, {0, 0, 0, 255}, kWhite};
 constexpr Header kJewelHeader{705, "Jewel", 2, {0, 0, 0, 50}, 0.5, kWhite, kWhite, {247, 199, 93, 255}};
@@ -83,8 +94,8 @@ constexpr Header kJewelHeader{705, "Jewel", 2, {0, 0, 0, 50}, 0.5, kWhite, kWhit
 Json color(Rgba c) { return Json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}; }
 
 Json look(Rgba bg, Rgba text) {
-  return Json{{"bgSpriteId", 0},        {"overlay1SpriteId", -1},      {"overlay2SpriteId", -1},
-              {"bgColor", color(bg)},   {"overlay1Color", color(kClear)}, {"overlay2Color", color(kClear)},
+  return Json{{"bgSpriteId", 0},         {"overlay1SpriteId", -1},         {"overlay2SpriteId", -1},
+              {"bgColor", color(bg)},    {"overlay1Color", color(kClear)}, {"overlay2Color", color(kClear)},
               {"textColor", color(text)}};
 }
 

@@ -48,19 +48,27 @@ std::map<std::string, std::shared_ptr<const json>>& parsedFiles() {
 
 const std::map<std::string_view, RectAnchor::Kind>& anchorNames() {
   using K = RectAnchor::Kind;
-  static const std::map<std::string_view, K> table = {
-      {"center", K::Center},         {"top", K::Top},           {"bottom", K::Bottom},
-      {"left", K::Left},             {"right", K::Right},       {"topLeft", K::TopLeft},
-      {"topRight", K::TopRight},     {"bottomLeft", K::BottomLeft}, {"bottomRight", K::BottomRight},
-      {"stretch", K::Stretch},       {"stretchX", K::StretchX}, {"stretchY", K::StretchY}};
+  static const std::map<std::string_view, K> table = {{"center", K::Center},
+                                                      {"top", K::Top},
+                                                      {"bottom", K::Bottom},
+                                                      {"left", K::Left},
+                                                      {"right", K::Right},
+                                                      {"topLeft", K::TopLeft},
+                                                      {"topRight", K::TopRight},
+                                                      {"bottomLeft", K::BottomLeft},
+                                                      {"bottomRight", K::BottomRight},
+                                                      {"stretch", K::Stretch},
+                                                      {"stretchX", K::StretchX},
+                                                      {"stretchY", K::StretchY}};
   return table;
 }
 
 const std::map<std::string_view, TextAlign>& alignNames() {
   static const std::map<std::string_view, TextAlign> table = {
-      {"topLeft", TextAlign::TopLeft}, {"top", TextAlign::Top},       {"topRight", TextAlign::TopRight},
-      {"left", TextAlign::Left},       {"center", TextAlign::Center}, {"right", TextAlign::Right},
-      {"bottomLeft", TextAlign::BottomLeft}, {"bottom", TextAlign::Bottom},
+      {"topLeft", TextAlign::TopLeft},        {"top", TextAlign::Top},
+      {"topRight", TextAlign::TopRight},      {"left", TextAlign::Left},
+      {"center", TextAlign::Center},          {"right", TextAlign::Right},
+      {"bottomLeft", TextAlign::BottomLeft},  {"bottom", TextAlign::Bottom},
       {"bottomRight", TextAlign::BottomRight}};
   return table;
 }
@@ -230,7 +238,8 @@ class Builder {
     if (tinted) img->setColor(c);
     img->setCornerRadius(number(o, "radius", node.name(), 0));
     if (const json* s = find(o, "slice")) {
-      if (s->is_array() && s->size() == 4 && std::all_of(s->begin(), s->end(), [](const json& e) { return e.is_number(); })) {
+      if (s->is_array() && s->size() == 4 &&
+          std::all_of(s->begin(), s->end(), [](const json& e) { return e.is_number(); })) {
         img->setSliceBorders({(*s)[0].get<float>(), (*s)[1].get<float>(), (*s)[2].get<float>(), (*s)[3].get<float>()});
       } else {
         fail(node.name(), "\"slice\" must be [left, bottom, right, top]");

@@ -62,8 +62,20 @@ class ScrollList;
 // subtree out again.
 class RectAnchor : public Component {
  public:
-  enum class Kind { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight,
-                    Stretch, StretchX, StretchY };
+  enum class Kind {
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    Stretch,
+    StretchX,
+    StretchY
+  };
   Kind kind = Kind::Center;
   Vec2 pos{};
   Vec2 size{};  // the size, or on a stretched axis what is added to the parent's size

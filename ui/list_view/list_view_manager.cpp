@@ -105,7 +105,8 @@ void ListViewManager::fillRow(const ListViewItemDesc& item) {
   if (!row) return;
   row->indexNo = index;
   row->hiddenField1 = item.hiddenField1;
-  if (Image* bg = row->backgroundImage.get(); bg && !item.backgroundSprite.empty()) bg->setSprite(item.backgroundSprite);
+  if (Image* bg = row->backgroundImage.get(); bg && !item.backgroundSprite.empty())
+    bg->setSprite(item.backgroundSprite);
   setThemedText(row->indexText, item.rowIndex);
   setThemedText(row->leftText1, item.leftText1);
   setThemedText(row->leftText2, item.leftText2);

@@ -52,11 +52,11 @@ void ListviewItem::showPlaceHolder() {
 
 void ListviewItem::getImage() {
   if (leftImage1Url.empty() || !leftImage) return;
-  leftImage1Url = PictureCache::load(leftImage1Url, life_, [h = Handle<ListviewItem>(this)](
-                                                               const std::string& tag,
-                                                               std::shared_ptr<const PixelImage> picture) {
-    if (ListviewItem* row = h.get()) row->onPicture(tag, std::move(picture));
-  });
+  leftImage1Url = PictureCache::load(
+      leftImage1Url, life_,
+      [h = Handle<ListviewItem>(this)](const std::string& tag, std::shared_ptr<const PixelImage> picture) {
+        if (ListviewItem* row = h.get()) row->onPicture(tag, std::move(picture));
+      });
 }
 
 void ListviewItem::onPicture(const std::string& tag, std::shared_ptr<const PixelImage> picture) {
