@@ -31,11 +31,10 @@ if [ "$check" -eq 0 ]; then
   clang-format -i --style=file "${files[@]}"
   exit 0
 fi
-differ=0
-for f in "${files[@]}"; do
-  if ! clang-format --style=file "$f" | cmp -s - "$f"; then
-    echo "$f"
-    differ=1
-  fi
-done
-exit "$differ"
+# Checked in parallel; each differing file is listed.
+differing="$(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 sh -c \
+  'for f; do clang-format --style=file "$f" | cmp -s - "$f" || echo "$f"; done' _)"
+[ -z "$differing" ] && exit 0
+echo "$differing"
+echo "These files differ from the repository's format: scripts/format.sh FILE... formats them." >&2
+exit 1
