@@ -38,8 +38,8 @@ MultipartPart MultipartPart::file(std::string name, std::string bytes, std::stri
 
 namespace {
 
-// libcurl and the many libraries below it are loaded at the first request rather than when the
-// program starts, which would cost a start-up every run whether the game goes online or not.
+// libcurl and the many libraries below it are loaded off the main thread (`preload`) or at the
+// first request, not when the program starts, which would hold up every start.
 struct CurlLibrary {
   bool ok = false;
   CURLcode (*global_init)(long) = nullptr;

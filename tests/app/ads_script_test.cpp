@@ -1,22 +1,15 @@
 // The rewarded video and the banner of the local ad kit, played by script in the game.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "game_run.h"
 #include "support/temp_dir.h"
 
 namespace tf::test {
 namespace {
 
 using nlohmann::json;
-
-json readJson(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  return json::parse(in);
-}
 
 bool shows(const json& dump, const std::string& name) {
   for (const auto& n : dump["nodes"]) {
@@ -27,17 +20,9 @@ bool shows(const json& dump, const std::string& name) {
 
 // Plays the script headless in `work` on a fresh data folder and reads one of its dumps.
 json readJsonAfterRun(const TempDir& work, const char* script, const char* dump) {
-  std::ofstream(work.path() / "run.script") << script;
-  const std::string cmd = "cd '" + work.str() + "' && '" TF_GAME_EXE "' --headless --data-dir '" +
-                          (work.path() / "data").string() +
-                          "' --script run.script --seed 3 --now \"2025-03-14 12:00:00\" 2> stderr.txt > /dev/null";
-  const int status = std::system(cmd.c_str());
-  std::ifstream errIn(work.path() / "stderr.txt");
-  std::stringstream err;
-  err << errIn.rdbuf();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.str();
-  if (!std::filesystem::exists(work.path() / dump)) return json::object();
-  return readJson(work.path() / dump);
+  const GameRun run = playIn(work, work.path() / "data", script, "--seed 3 --now \"2025-03-14 12:00:00\"");
+  EXPECT_EQ(run.code, 0) << run.err;
+  return readDump(work.path() / dump, run.err);
 }
 
 const char* kWatchVideo = R"(# the in-game video of the local ad kit, watched to its reward
@@ -97,7 +82,7 @@ TEST(AdsScriptTest, ThePauseScreensInterstitialOnceTheStartUpWaitsArePast) {
   const json ad = readJsonAfterRun(work, kPauseInterstitial, "ad.json");
   EXPECT_EQ(ad["screens"], json::array({"PauseScreen"}));
   EXPECT_TRUE(shows(ad, "AdCloseBtn"));
-  const json closed = readJson(work.path() / "closed.json");
+  const json closed = readDump(work.path() / "closed.json");
   EXPECT_EQ(closed["screens"], json::array({"PauseScreen"}));
   EXPECT_FALSE(shows(closed, "AdCloseBtn"));
 }
@@ -105,10 +90,10 @@ TEST(AdsScriptTest, ThePauseScreensInterstitialOnceTheStartUpWaitsArePast) {
 TEST(AdsScriptTest, WatchTheVideoForItsRewardOnceWithTheMusicBackAndTheBannerRule) {
   TempDir work;
   const json game = readJsonAfterRun(work, kWatchVideo, "game.json");
-  const json video = readJson(work.path() / "video.json");
-  const json rewarded = readJson(work.path() / "rewarded.json");
-  const json after = readJson(work.path() / "after.json");
-  const json paused = readJson(work.path() / "paused.json");
+  const json video = readDump(work.path() / "video.json");
+  const json rewarded = readDump(work.path() / "rewarded.json");
+  const json after = readDump(work.path() / "after.json");
+  const json paused = readDump(work.path() / "paused.json");
 
   EXPECT_EQ(game["screens"], json::array());
   EXPECT_TRUE(shows(game, "videoAdBtn"));

@@ -99,12 +99,7 @@ std::string storedUserId(const std::filesystem::path& data) {
 }
 
 json dumpOf(const GameRun& run, const TempDir& work, const std::string& file) {
-  const auto p = work.path() / file;
-  if (!std::filesystem::exists(p)) {
-    ADD_FAILURE() << "no dump " << file << "\n" << run.err;
-    return json::object();
-  }
-  return json::parse(readFile(p));
+  return readDump(work.path() / file, run.err);
 }
 
 bool showsText(const json& dump, const std::string& text) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -26,6 +27,18 @@ inline std::string readFile(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A file a script wrote into its working folder (a dump, the preferences), read as JSON. A
+// missing or unreadable file fails the test, with `err` (what the game printed), and reads as
+// an empty object.
+inline nlohmann::json readDump(const std::filesystem::path& p, const std::string& err = "") {
+  nlohmann::json j = nlohmann::json::parse(readFile(p), nullptr, false);
+  if (j.is_discarded()) {
+    ADD_FAILURE() << "no readable " << p.filename().string() << "\n" << err;
+    return nlohmann::json::object();
+  }
+  return j;
 }
 
 // The text of the first node of that name in a dump of the screen; empty when there is none.

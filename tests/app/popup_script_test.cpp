@@ -98,14 +98,7 @@ dump closed.json
 shot game.png
 )";
 
-json dumpOf(const TempDir& work, const char* file) {
-  const fs::path p = work.path() / file;
-  if (!fs::exists(p)) {
-    ADD_FAILURE() << "no dump " << file;
-    return json::object();
-  }
-  return json::parse(readFile(p));
-}
+json dumpOf(const TempDir& work, const char* file) { return readDump(work.path() / file); }
 
 GameRun at(const TempDir& work, const fs::path& data, const char* script, const char* now) {
   return playIn(work, data, script, std::string("--seed 7 --now \"") + now + "\"");

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "game_run.h"
@@ -20,11 +17,6 @@ int runIn(const TempDir& work, const std::filesystem::path& data, const std::str
   GameRun r = playIn(work, data, script, "--seed 7 --now \"2025-03-14 12:00:00\"");
   err = r.err;
   return r.code;
-}
-
-nlohmann::json readJson(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  return nlohmann::json::parse(in, nullptr, false);
 }
 
 // A first run makes the player; then the player's saved game and diamonds are replaced.
@@ -87,18 +79,18 @@ dump after.json
                   err),
             0)
       << err;
-  auto m = readJson(work.path() / "milestone.json");
+  auto m = readDump(work.path() / "milestone.json");
   EXPECT_EQ(m["screens"], nlohmann::json::array({"NewMileStoneAchievedScreen"}));
   EXPECT_TRUE(shows(m, "+10"));
   EXPECT_TRUE(shows(m, "512"));
   EXPECT_TRUE(shows(m, "No Thanks"));  // a video is offered; the run declines it
   EXPECT_EQ(m["board"]["rows"][0][0], 9);
   EXPECT_EQ(m["board"]["diamonds"], 200);
-  auto c = readJson(work.path() / "claimed.json");
+  auto c = readDump(work.path() / "claimed.json");
   EXPECT_EQ(c["screens"], nlohmann::json::array());
   EXPECT_EQ(c["board"]["diamonds"], 210);
   // A back key after the close pays nothing more.
-  EXPECT_EQ(readJson(work.path() / "after.json")["board"]["diamonds"], 210);
+  EXPECT_EQ(readDump(work.path() / "after.json")["board"]["diamonds"], 210);
 }
 
 // The same chain one step longer reaches 1024: its milestone first, then the value window
@@ -125,14 +117,14 @@ dump later.json
                   err),
             0)
       << err;
-  auto w = readJson(work.path() / "window.json");
+  auto w = readDump(work.path() / "window.json");
   EXPECT_EQ(w["screens"], nlohmann::json::array({"NewBlockUnlockScreen"}));
   EXPECT_EQ(w["board"]["rows"][0], nlohmann::json::array({10, 0, 1, 0, 1}));
   EXPECT_TRUE(shows(w, "NEW BLOCK IN PLAY"));
   EXPECT_TRUE(shows(w, "128"));  // the added value (exponent 7)
   EXPECT_TRUE(shows(w, "BLOCK ELIMINATED"));
   EXPECT_TRUE(shows(w, "2"));  // the eliminated value (exponent 1)
-  auto c = readJson(work.path() / "closed.json");
+  auto c = readDump(work.path() / "closed.json");
   EXPECT_EQ(c["screens"], nlohmann::json::array());
   EXPECT_EQ(c["board"]["rows"][0], nlohmann::json::array({10, 0, 0, 0, 0}));
   // The block in play descends again.
@@ -142,7 +134,7 @@ dump later.json
     }
     return -1.0;
   };
-  EXPECT_GT(blockY(readJson(work.path() / "later.json")), blockY(c) + 100);
+  EXPECT_GT(blockY(readDump(work.path() / "later.json")), blockY(c) + 100);
 }
 
 }  // namespace

@@ -17,14 +17,7 @@ bool shows(const json& dump, const std::string& name) {
   return false;
 }
 
-json dumpOf(const GameRun& run, const TempDir& work, const char* file) {
-  const auto p = work.path() / file;
-  if (!std::filesystem::exists(p)) {
-    ADD_FAILURE() << "no dump " << file << "\n" << run.err;
-    return json::object();
-  }
-  return json::parse(readFile(p));
-}
+json dumpOf(const GameRun& run, const TempDir& work, const char* file) { return readDump(work.path() / file, run.err); }
 
 const char* kShopVideo = R"(# the shop's free video, watched to its reward
 set-pref TutorialState 10
