@@ -35,20 +35,11 @@ void FreeNotiAnimation::stopAnim() {
   node()->setActive(false);
 }
 
-bool FreeNotiAnimation::coveredByAScreen() const {
-  ScreensManager* screens = ScreensManager::instance.get();
-  if (!screens || screens->screenStack().empty()) return false;
-  // A badge on the top screen itself (the start-block choice) is not covered.
-  const Node* top = screens->screenStack().back().get();
-  for (const Node* n = node(); n; n = n->parent()) {
-    if (n == top) return false;
-  }
-  return true;
-}
-
 void FreeNotiAnimation::update() {
   if (!isAnimRunning) return;
-  const bool covered = coveredByAScreen();
+  // A badge on the top screen itself (the start-block choice) is not covered.
+  ScreensManager* screens = ScreensManager::instance.get();
+  const bool covered = screens && screens->covers(node());
   if (covered == held_) return;
   held_ = covered;
   TweenManager::cancel(node());

@@ -32,7 +32,6 @@ class FreeNotiAnimation : public Component {
 
  private:
   void swing(bool positive);
-  bool coveredByAScreen() const;
 
   Vec3 origin_{};  // the badge's place in its button, where the paths are laid
   bool held_ = false;

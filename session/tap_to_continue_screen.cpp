@@ -24,7 +24,7 @@ void TapToContinueScreen::update() {
   if (!t) return;
   const Vec3 at = node()->worldPosition();
   ScreensManager* screens = ScreensManager::instance.get();
-  const bool covered = screens && !screens->screenStack().empty();
+  const bool covered = screens && screens->covers(node());
   const bool shown = !covered && std::fabs(at.x) < Screen::canvasWidth() && std::fabs(at.y) < Screen::canvasHeight();
   if (shown == pulsing_) return;
   pulsing_ = shown;

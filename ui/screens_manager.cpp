@@ -281,6 +281,15 @@ void ScreensManager::popFromStack(Node* go) {
   if (it != screenStack_.rend()) screenStack_.erase(std::next(it).base());
 }
 
+bool ScreensManager::covers(const Node* n) const {
+  if (screenStack_.empty()) return false;
+  const Node* top = screenStack_.back().get();
+  for (; n; n = n->parent()) {
+    if (n == top) return false;
+  }
+  return true;
+}
+
 int32_t ScreensManager::stackCount() const { return static_cast<int32_t>(screenStack_.size()); }
 
 void ScreensManager::placeOnScreen(Node* go, bool on) {

@@ -98,6 +98,8 @@ class ScreensManager : public Component {
 
   // Read-only views for the in-game controller and tests.
   const std::vector<Handle<Node>>& screenStack() const { return screenStack_; }
+  // Whether an open screen lies over `n`: any screen is open and `n` is not part of the top one.
+  bool covers(const Node* n) const;
   Node* screenObject(ScreenType type) const;
   bool isBannerAdVisible() const { return isBannerAdVisible_; }
   float offScreenXPos() const { return offScreenXPos_; }

@@ -278,6 +278,19 @@ TEST_F(ScreensManagerTest, PushAnswersWhetherItWasTakenAndAppliesBetweenFrames) 
   manager->isScreenLocked = false;
 }
 
+TEST_F(ScreensManagerTest, AnOpenScreenCoversWhatIsNotPartOfTheTopScreen) {
+  Node* outside = Node::create("Outside", manager->node());
+  EXPECT_FALSE(manager->covers(outside)) << "nothing open";
+  push(A);
+  frame();
+  Node* inA = Node::create("InA", obj(A));
+  EXPECT_TRUE(manager->covers(outside));
+  EXPECT_FALSE(manager->covers(inA)) << "a part of the top screen itself";
+  push(B);
+  frame();
+  EXPECT_TRUE(manager->covers(inA)) << "the screen above covers it";
+}
+
 TEST_F(ScreensManagerTest, BackKeyReachesOnlyTheTopScreen) {
   pressBack();  // empty stack: nothing
   EXPECT_TRUE(errors.empty());
