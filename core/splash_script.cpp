@@ -43,10 +43,17 @@ bool storeAddressAllowed(const std::string& url) {
 void SplashScript::setConsentScreen(ConsentScreen show) { g_consentScreen = std::move(show); }
 
 void SplashScript::start() {
+  AppManager::instance().currentScene(SceneTypes::SPLASH);
+  Routines::start(*this, startUp());
+}
+
+Routine SplashScript::startUp() {
+  // The splash is drawn first: the settings, the database and the start-up sequence come after
+  // its first frame, so the player sees it at once.
+  co_await NextFrame{};
   // The loop already paces frames at 60 per second.
   Utillites::loadSettings();
   AppManager& app = AppManager::instance();
-  app.currentScene(SceneTypes::SPLASH);
 
   if (DatabaseManager* db = DatabaseManager::instance()) {
     auto running = db->GetAppVersionByVer(Globals::AppVersion);
@@ -58,14 +65,13 @@ void SplashScript::start() {
     }
   }
   if (Globals::IsForceUpdateRequired > 0 && Globals::NewAppVersion) {
-    Routines::stopAll(*this);
     if (Text* message = updateMessage.get()) {
       message->setText(Globals::NewAppVersion->msgText);
     }
     if (Node* panel = ForcedUpdatePanel.get()) {
       tween::moveLocalX(panel, 0, 1.f).ease(Ease::OutElastic).overshoot(0.1f).period(0.5f);
     }
-    return;
+    co_return;
   }
 
   app.appStartUp([](int status) {

@@ -37,6 +37,7 @@ class SplashScript : public Component {
   void onBtnUpdateClick();
 
  private:
+  Routine startUp();
   Routine countryWait();
   // True when the consent screen was shown (it goes on to "Home" once accepted).
   bool consentGate();

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <future>
 
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/game_random.h"
 #include "platform/input.h"
+#include "platform/image_library.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/net/http_client.h"
@@ -47,6 +49,16 @@ struct State {
 };
 
 State g;
+
+// The libraries the first frame does not need (pictures, the network) load in one background
+// thread once it is up: a second loading thread would only wait for the first one's lock.
+void preloadLibraries() {
+  // Joined at exit, when the future goes.
+  static std::future<void> loading = std::async(std::launch::async, [] {
+    image_library::loadLibrary();
+    HttpClient::loadLibrary();
+  });
+}
 
 bool parseInt(const std::string& s, int& out) {
   if (s.empty() || s.size() > 9) return false;
@@ -265,7 +277,6 @@ bool App::init(const AppOptions& options) {
     return false;
   }
   log::setErrorFile((Files::dataDir() / "errors.log").string());
-  HttpClient::preload();
   Prefs::open((Files::dataDir() / "preferences.json").string());
 
   if (options.headless) {
@@ -325,7 +336,7 @@ int App::run(const std::string& firstScene) {
     double dt = g.options.fixedStep ? kFrameSeconds : std::min(now - last, kMaxFrameSeconds);
     last = now;
     MainLoop::frame(dt);
-    ++frames;
+    if (++frames == 1) preloadLibraries();
     if (g.options.frames > 0 && frames >= g.options.frames) break;
     if (g.options.fixedStep) {
       // The network's real time must not decide in which frame a reply lands.

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 
 #include "platform/log.h"
 #include "platform/time.h"
@@ -18,6 +17,8 @@ namespace {
 
 fs::path g_dataDir;
 fs::path g_assetsDir;
+// Far above any asset the game ships.
+constexpr size_t kMaxAssetBytes = 256u * 1024 * 1024;
 
 fs::path defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -101,13 +102,7 @@ std::optional<std::string> Files::readAsset(std::string_view rel) {
     log::error("Asset path rejected: " + std::string(rel));
     return std::nullopt;
   }
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
+  return readFile(*path, kMaxAssetBytes);
 }
 
 bool Files::writeFileAtomic(const fs::path& target, std::string_view bytes) {
@@ -167,9 +162,17 @@ std::optional<std::string> Files::readFile(const fs::path& file, size_t maxBytes
   if (!in) {
     return std::nullopt;
   }
+  // One read of the size the file has now, then whatever it grew by meanwhile.
   std::string bytes;
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (!ec && size <= maxBytes) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  }
   char chunk[16384];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+  while (in && (in.read(chunk, sizeof chunk) || in.gcount() > 0)) {
     bytes.append(chunk, static_cast<size_t>(in.gcount()));
     if (bytes.size() > maxBytes) {
       return std::nullopt;

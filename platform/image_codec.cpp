@@ -1,21 +1,14 @@
 #include "platform/image_codec.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-
+#include "platform/image_library.h"
 #include "platform/log.h"
 
 namespace tf {
 namespace {
-
-void initOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
 
 // An SDL stream that appends what is written to a string.
 struct StringSink {
@@ -59,7 +52,6 @@ std::optional<std::string> encode(const PixelImage& image, Save save, const char
     log::error(std::string("Cannot encode ") + what + ": the image is empty or its size is wrong");
     return std::nullopt;
   }
-  initOnce();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
@@ -78,7 +70,7 @@ std::optional<std::string> encode(const PixelImage& image, Save save, const char
   int rc = save(surface, rw);
   SDL_FreeSurface(surface);
   if (rc != 0 || sink.bytes.empty()) {
-    log::error(std::string("Cannot encode ") + what + ": " + IMG_GetError());
+    log::error(std::string("Cannot encode ") + what + ": " + SDL_GetError());
     return std::nullopt;
   }
   return std::move(sink.bytes);
@@ -88,21 +80,20 @@ std::optional<std::string> encode(const PixelImage& image, Save save, const char
 
 std::optional<std::string> ImageCodec::encodePng(const PixelImage& image) {
   return encode(
-      image, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 1); }, "PNG");
+      image, [](SDL_Surface* s, SDL_RWops* rw) { return image_library::savePngRW(s, rw, 1); }, "PNG");
 }
 
 std::optional<std::string> ImageCodec::encodeJpeg(const PixelImage& image, int quality) {
   quality = std::clamp(quality, 1, 100);
   return encode(
-      image, [quality](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 1, quality); }, "JPEG");
+      image, [quality](SDL_Surface* s, SDL_RWops* rw) { return image_library::saveJpgRW(s, rw, 1, quality); }, "JPEG");
 }
 
 std::optional<PixelImage> ImageCodec::decode(std::string_view bytes) {
-  initOnce();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* loaded = rw ? image_library::loadRW(rw, 1) : nullptr;
   if (!loaded) {
-    log::error(std::string("Cannot decode an image: ") + IMG_GetError());
+    log::error(std::string("Cannot decode an image: ") + SDL_GetError());
     return std::nullopt;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,5 +1,6 @@
 #pragma once
-// PNG and JPEG encoding of an RGBA pixel buffer, and decoding of PNG or JPEG bytes, on SDL2_image.
+// PNG and JPEG encoding of an RGBA pixel buffer, and decoding of PNG or JPEG bytes, on SDL2_image
+// (loaded as image_library.h says).
 #include <cstdint>
 #include <optional>
 #include <string>

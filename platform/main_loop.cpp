@@ -75,6 +75,7 @@ void MainLoop::frame(double unscaledDt) {
   World::lateUpdate();
   Routines::collect();
   if (Renderer::ready()) Renderer::render();
+  runStage(Stage::Drawn);
   World::endFrame();
 }
 

@@ -11,7 +11,8 @@ namespace tf {
 
 class MainLoop {
  public:
-  enum class Stage { HttpPump, Dispatcher, Scheduler, Tweens };
+  // Drawn: after the frame has been drawn.
+  enum class Stage { HttpPump, Dispatcher, Scheduler, Tweens, Drawn };
   using HookId = int;
   static HookId addHook(Stage stage, std::function<void()> fn);
   static void removeHook(HookId id);

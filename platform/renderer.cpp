@@ -1,7 +1,6 @@
 #include "platform/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -14,7 +13,9 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/image_library.h"
 #include "platform/log.h"
+#include "platform/mapped_file.h"
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/particles.h"
@@ -260,7 +261,13 @@ struct State {
   // Run-time pictures by identity; an entry goes when its picture is no longer drawn.
   std::map<const PixelImage*, std::pair<std::weak_ptr<const PixelImage>, SizedTexture>> pictures;
   std::set<std::string> missing;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int64_t usedAt = 0;
+  };
+  std::map<std::pair<std::string, int>, OpenFont> fonts;
+  // Font files mapped once each and shared by every size opened from them.
+  std::map<std::filesystem::path, MappedFile> fontFiles;
   std::map<std::tuple<std::string, int, int, std::string>, SizedTexture> texts;
   size_t textBytes = 0;    // the rastered texts
   size_t scaledBytes = 0;  // every SizedTexture::scaled together
@@ -274,7 +281,7 @@ struct State {
 State g;
 
 constexpr size_t kMaxTextTextures = 2048;
-constexpr size_t kMaxTextBytes = 4u << 20;
+constexpr size_t kMaxTextBytes = 3u << 20;
 constexpr size_t kMaxLayouts = 2048;
 
 SDL_Color toSdl(Color c) {
@@ -322,7 +329,7 @@ SizedTexture* spriteTexture(const std::string& name) {
   }
   if (g.missing.count(name)) return nullptr;
   auto path = Files::assetPath("sprites/" + name + ".png");
-  SDL_Surface* s = path ? IMG_Load(path->c_str()) : nullptr;
+  SDL_Surface* s = path ? image_library::load(path->c_str()) : nullptr;
   if (!s) {
     log::error("Sprite not found: " + name);
     g.missing.insert(name);
@@ -471,12 +478,12 @@ TexturePtr textureOf(SDL_Surface* s) {
 }
 
 constexpr size_t kMaxShapeTextures = 512;
-constexpr size_t kMaxShapeBytes = 4u << 20;
+constexpr size_t kMaxShapeBytes = 3u << 20;
 constexpr size_t kMaxTintSeen = 4096;
 constexpr size_t kMaxScaledPerPicture = 64;
 // Resized copies of all pictures together: a picture that grows or shrinks over many frames
 // (a merge's pop, a pulsing button) leaves a copy at every size it passed through.
-constexpr size_t kMaxScaledBytes = 6u << 20;
+constexpr size_t kMaxScaledBytes = 4u << 20;
 
 // Drops every resized copy (they are made again when next drawn).
 void dropAllScaled() {
@@ -734,7 +741,12 @@ void drawImage(const DrawCmd& d, const Affine& m) {
 
 TTF_Font* font(const std::string& family, int pt) {
   auto key = std::make_pair(family, pt);
-  if (auto it = g.fonts.find(key); it != g.fonts.end()) return it->second;
+  if (auto it = g.fonts.find(key); it != g.fonts.end()) {
+    it->second.usedAt = g.frames;
+    return it->second.font;
+  }
+  // A missing family falls back to DejaVuSans, at every size.
+  if (g.missing.count("font:" + family)) return family != "DejaVuSans" ? font("DejaVuSans", pt) : nullptr;
   std::vector<std::filesystem::path> candidates;
   if (auto p = Files::assetPath("fonts/" + family + ".ttf")) candidates.push_back(*p);
   if (family.find('/') == std::string::npos && family.find("..") == std::string::npos) {
@@ -742,18 +754,44 @@ TTF_Font* font(const std::string& family, int pt) {
   }
   TTF_Font* f = nullptr;
   for (const auto& c : candidates) {
-    if ((f = TTF_OpenFont(c.c_str(), pt))) break;
+    auto file = g.fontFiles.find(c);
+    if (file == g.fontFiles.end()) {
+      MappedFile mapped(c);
+      if (!mapped.data()) continue;
+      file = g.fontFiles.emplace(c, std::move(mapped)).first;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+    if (rw && (f = TTF_OpenFontRW(rw, 1, pt))) break;
+    log::error("Cannot open the font " + c.string() + ": " + TTF_GetError());
   }
   if (!f) {
+    g.missing.insert("font:" + family);
     if (family != "DejaVuSans") {
-      if (g.missing.insert("font:" + family).second) log::error("Font not found: " + family);
-      f = font("DejaVuSans", pt);
-    } else if (g.missing.insert("font:DejaVuSans").second) {
-      log::error("The DejaVuSans font is missing (install fonts-dejavu-core)");
+      log::error("Font not found: " + family);
+      return font("DejaVuSans", pt);
     }
+    log::error("The DejaVuSans font is missing (install fonts-dejavu-core)");
+    return nullptr;
   }
-  g.fonts[key] = f;
+  g.fonts[key] = {f, g.frames};
   return f;
+}
+
+// Each size of a font is a font of its own, with its own glyphs: a text whose scale animates
+// opens one a frame. Past kMaxFonts, those the frame just drawn did not use are closed, the
+// longest unused first (between frames, so no caller holds one).
+void closeIdleFonts() {
+  constexpr size_t kMaxFonts = 24;
+  if (g.fonts.size() <= kMaxFonts) return;
+  std::vector<std::pair<int64_t, decltype(g.fonts)::iterator>> idle;
+  for (auto it = g.fonts.begin(); it != g.fonts.end(); ++it) {
+    if (it->second.usedAt < g.frames) idle.emplace_back(it->second.usedAt, it);
+  }
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < idle.size() && g.fonts.size() > kMaxFonts; ++i) {
+    TTF_CloseFont(idle[i].second->second.font);
+    g.fonts.erase(idle[i].second);
+  }
 }
 
 SizedTexture* textTexture(const std::string& family, int pt, int outlinePx, const std::string& text) {
@@ -1214,13 +1252,9 @@ void Renderer::shutdown() {
   g.tintSeen.clear();
   g.layouts.clear();
   g.missing.clear();
-  // A missing family shares the fallback's font: close each font once.
-  std::set<TTF_Font*> open;
-  for (auto& [k, f] : g.fonts) {
-    if (f) open.insert(f);
-  }
-  for (TTF_Font* f : open) TTF_CloseFont(f);
+  for (auto& [k, f] : g.fonts) TTF_CloseFont(f.font);
   g.fonts.clear();
+  g.fontFiles.clear();
   g.frame.reset();
   g.base.reset();
   if (g.renderer) SDL_DestroyRenderer(g.renderer);
@@ -1343,6 +1377,7 @@ bool Renderer::render() {
   }
   dropUnusedPictures(cmds);
   dropIdleSprites();
+  closeIdleFonts();
   g.last = std::move(cmds);
 
   if (g.window && g.captureNext) {
@@ -1389,8 +1424,8 @@ bool Renderer::saveScreenshot(const std::string& pngPath) {
     log::error("No frame to save as a screenshot");
     return false;
   }
-  if (IMG_SavePNG(s, pngPath.c_str()) != 0) {
-    log::error("Cannot save the screenshot " + pngPath + ": " + IMG_GetError());
+  if (image_library::savePng(s, pngPath.c_str()) != 0) {
+    log::error("Cannot save the screenshot " + pngPath + ": " + SDL_GetError());
     return false;
   }
   return true;
@@ -1419,5 +1454,7 @@ bool Renderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
 
 int Renderer::drawCallCount() { return g.drawCalls; }
 int64_t Renderer::framesDrawn() { return g.frames; }
+
+int Renderer::openFontCount() { return static_cast<int>(g.fonts.size()); }
 
 }  // namespace tf

@@ -50,6 +50,8 @@ class Renderer {
   // Counters of the last drawn frame (benchmarks, tests).
   static int drawCallCount();
   static int64_t framesDrawn();
+  // Fonts open now, one per family and raster size.
+  static int openFontCount();
 };
 
 }  // namespace tf

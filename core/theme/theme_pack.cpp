@@ -5,7 +5,7 @@
 namespace tf::theme_pack {
 namespace {
 
-constexpr char kMagic[8] = {'T', 'F', 'T', 'H', 'E', 'M', 'E', '1'};
+constexpr char kMagic[8] = {'T', 'F', 'T', 'H', 'E', 'M', 'E', '2'};
 constexpr uint32_t kMaxThemes = 64;
 constexpr uint32_t kMaxLooks = 1u << 16;
 constexpr uint32_t kMaxName = 256;
@@ -84,12 +84,29 @@ class Reader {
 }  // namespace
 
 uint64_t hashOf(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
+  // Four lanes of eight bytes a round (the rounds of xxHash64), so the check costs little
+  // beside reading the text.
+  constexpr uint64_t p1 = 0x9E3779B185EBCA87ull, p2 = 0xC2B2AE3D27D4EB4Full, p3 = 0x165667B19E3779F9ull;
+  auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+  auto round = [&](uint64_t acc, uint64_t word) { return rotl(acc + word * p2, 31) * p1; };
+  const char* p = bytes.data();
+  const size_t n = bytes.size();
+  uint64_t lane[4] = {p1 + p2, p2, 0, 0 - p1};
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, p + i + 8 * k, 8);
+      lane[k] = round(lane[k], w);
+    }
   }
-  return h;
+  uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18) + n;
+  for (; i < n; ++i) h = rotl(h ^ (static_cast<unsigned char>(p[i]) * p3), 11) * p1;
+  h ^= h >> 33;
+  h *= p2;
+  h ^= h >> 29;
+  h *= p3;
+  return h ^ (h >> 32);
 }
 
 std::string encode(const ColorThemes& themes, std::string_view fromText) {

@@ -11,7 +11,7 @@
 
 namespace tf::theme_pack {
 
-// FNV-1a, 64 bits.
+// A 64-bit hash of the text, fast and not for secrets.
 uint64_t hashOf(std::string_view bytes);
 
 std::string encode(const ColorThemes& themes, std::string_view fromText);

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <future>
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -38,7 +37,7 @@ MultipartPart MultipartPart::file(std::string name, std::string bytes, std::stri
 
 namespace {
 
-// libcurl and the many libraries below it are loaded off the main thread (`preload`) or at the
+// libcurl and the many libraries below it are loaded off the main thread (`loadLibrary`) or at the
 // first request, not when the program starts, which would hold up every start.
 struct CurlLibrary {
   bool ok = false;
@@ -211,10 +210,7 @@ HttpClient::~HttpClient() {
   if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void HttpClient::preload() {
-  // Joined at exit, when the future goes.
-  static std::future<void> loading = std::async(std::launch::async, [] { curl(); });
-}
+void HttpClient::loadLibrary() { curl(); }
 
 HttpClient& HttpClient::shared() {
   static HttpClient client;

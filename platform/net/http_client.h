@@ -74,9 +74,9 @@ class HttpClient {
 
   // The client the game uses; the main loop pumps it.
   static HttpClient& shared();
-  // Starts loading the network library in the background, so the first request finds it ready
-  // (or waits only for the rest of it).
-  static void preload();
+  // Loads the network library now, if no request has yet; from any thread (the app does it in
+  // the background, so the first request finds it ready or waits only for the rest of it).
+  static void loadLibrary();
 
   RequestId get(const std::string& url, HttpOptions options, HttpCallback done);
   // An url-encoded form, fields sent in the given order.

@@ -1,5 +1,5 @@
 // The daily reward played by script on one data folder over several days, claimed from the
-// game menu's daily-reward item or from the pop-up the game screen opens when a reward is due
+// game menu's daily-reward item or from the pop-up Home opens when a reward is due
 // (not within 6 hours of the last pop-up, nor in the first minutes after the install); the
 // stored diamonds follow the ladder and a missed day starts it again.
 #include <gtest/gtest.h>
@@ -40,10 +40,9 @@ tap "No, thanks"
 wait 1
 )" + kClaimFromMenu;
 
+// Home opens the pop-up as it comes up; claimed once it has slid in.
 const char* kFromPopUp = R"(set-pref TutorialState 10
-wait 4
-tap @PlayButton
-wait 2
+wait 5
 expect "Daily Reward"
 tap @btnClaim
 wait 1

@@ -64,10 +64,9 @@ wait 2
 dump login_closed.json
 )";
 
+// Home opens the day's reward as it comes up; claimed once it has slid in.
 const char* kNextDay = R"(set-pref TutorialState 10
-wait 4
-tap @PlayButton
-wait 2
+wait 5
 expect "Daily Reward"
 tap @btnClaim
 wait 1

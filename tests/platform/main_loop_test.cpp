@@ -29,13 +29,15 @@ TEST(MainLoopTest, StagesRunInTheFrameOrder) {
   g_order.clear();
   h.loadScene("Loop", [](Node& root) { Node::create("stepper", &root)->addComponent<Stepper>(); });
   // Registered out of order on purpose: the stage decides, not the registration.
+  MainLoop::addHook(MainLoop::Stage::Drawn, [] { g_order.push_back("drawn"); });
   MainLoop::addHook(MainLoop::Stage::Tweens, [] { g_order.push_back("tweens"); });
   MainLoop::addHook(MainLoop::Stage::Scheduler, [] { g_order.push_back("scheduler"); });
   MainLoop::addHook(MainLoop::Stage::Dispatcher, [] { g_order.push_back("dispatcher"); });
   MainLoop::addHook(MainLoop::Stage::HttpPump, [] { g_order.push_back("http"); });
   Dispatcher::main().post([] { g_order.push_back("posted"); });
   h.back();
-  std::vector<std::string> want = {"http", "posted", "dispatcher", "scheduler", "update", "tweens", "late+back"};
+  std::vector<std::string> want = {"http",   "posted", "dispatcher", "scheduler",
+                                   "update", "tweens", "late+back",  "drawn"};
   EXPECT_EQ(g_order, want);
 }
 

@@ -18,6 +18,13 @@
 namespace tf {
 namespace {
 
+std::vector<uint8_t> framePixels() {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  EXPECT_TRUE(Renderer::readPixels(w, h, rgba));
+  return rgba;
+}
+
 bool near(Renderer::Pixel p, Color c, int tolerance = 8) {
   auto close = [&](uint8_t v, float f) { return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= tolerance; };
   return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
@@ -88,6 +95,34 @@ TEST(RenderCacheTest, TintsSizesAndFadesOfCachedDrawsFollowTheirNodes) {
     EXPECT_TRUE(near(h.pixelAt({250 + 195, 500 - 195}), kBlack)) << "sprite corner rounded off";
     EXPECT_TRUE(near(h.pixelAt({0, -300}), seen)) << "tinted text";
   }
+}
+
+// Each raster size of a text opens a font of its own: a text scaling through many sizes keeps
+// only a few open, and a size closed on the way draws as before when it comes back.
+TEST(RenderCacheTest, AScalingTextKeepsFewFontsOpenAndDrawsAsBeforeAfterwards) {
+  test::Harness h;
+  Node* node = nullptr;
+  h.loadScene("Fonts", [&](Node& root) {
+    node = Node::create("label", &root);
+    node->setSize({900, 300});
+    Text* label = node->addComponent<Text>();
+    label->setFontSize(90);
+    label->setColor(kRed);
+    label->setText("Tallyfold 2048");
+  });
+  h.render();
+  const std::vector<uint8_t> before = framePixels();
+  int most = 0;
+  for (int i = 1; i <= 80; ++i) {
+    node->setLocalScale(1.f + 0.015f * static_cast<float>(i));
+    h.render();
+    most = std::max(most, Renderer::openFontCount());
+  }
+  EXPECT_GT(most, 5) << "the sizes passed through did open fonts";
+  EXPECT_LE(most, 25) << "open fonts are bounded";
+  node->setLocalScale(1.f);
+  h.render();
+  EXPECT_TRUE(framePixels() == before) << "the first size, closed meanwhile, draws the same pixels";
 }
 
 // A rotated rounded block takes the triangle path; upright, the cached one. Both cover the

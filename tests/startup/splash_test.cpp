@@ -218,11 +218,21 @@ TEST_F(Splash, UpdateButtonOpensOnlyAStoreAddress) {
   }
 }
 
+TEST_F(Splash, TheSplashIsDrawnBeforeTheStartUpRuns) {
+  start();
+  harness->step();
+  EXPECT_FALSE(Prefs::hasKey("installDt")) << "nothing of the start-up in the first frame";
+  EXPECT_EQ(Globals::userProfile, nullptr);
+  harness->step();
+  EXPECT_TRUE(Prefs::hasKey("installDt"));
+  EXPECT_NE(Globals::userProfile, nullptr);
+}
+
 TEST_F(Splash, ThrowingStartUpStepReportsFailureKeepsEarlierEffectsAndGoesHome) {
   ASSERT_FALSE(db().database().exec("update FeaturesConfig set tag5 = '7' where type = 19"));
   AppManager::instance().startupHooks.initAds = [] { throw std::runtime_error("ad kit exploded"); };
   start();
-  harness->step();
+  harness->step(2);  // the splash's first frame, then its start-up
   EXPECT_TRUE(logged("Exception in appStartUp = ", log::Level::Error));
   EXPECT_TRUE(logged("ad kit exploded", log::Level::Error));
   EXPECT_TRUE(logged("App Startup failed"));
@@ -238,7 +248,7 @@ TEST_F(Splash, WithoutADatabaseAGuestInMemoryCarriesTheGameHome) {
   test::TempDir emptyAssets;
   Files::setAssetsDir(emptyAssets.path());
   start();
-  harness->step();
+  harness->step(2);  // the splash's first frame, then its start-up
   EXPECT_TRUE(logged("App Startup failed"));
   ASSERT_NE(Globals::userProfile, nullptr);
   EXPECT_EQ(Globals::userProfile->country, "UnKnown");

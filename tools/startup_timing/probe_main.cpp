@@ -1,7 +1,6 @@
 // The game as it starts for a player, plus "--quit-on-scene NAME": once the first frame of that
 // scene has been drawn, print "FRAME_DRAWN <monotonic seconds>" and quit. Used by measure.py.
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,12 @@ int main(int argc, char** argv) {
   }
   return tf::runGame(args, [&quitScene] {
     if (quitScene.empty()) return;
-    // A frame in that scene: it is drawn after its late update; the next frame reports it.
-    auto drawing = std::make_shared<bool>(false);
-    tf::World::addHook(tf::World::Phase::BeforeUpdate, [drawing] {
-      if (*drawing && !tf::MainLoop::quitRequested()) {
+    // The first frame drawn while that scene is active.
+    tf::MainLoop::addHook(tf::MainLoop::Stage::Drawn, [quitScene] {
+      if (tf::World::activeSceneName() == quitScene && !tf::MainLoop::quitRequested()) {
         std::printf("FRAME_DRAWN %.6f\n", tf::Clock::monotonic());
         std::fflush(stdout);
         tf::MainLoop::requestQuit();
-      }
-    });
-    tf::World::addHook(tf::World::Phase::AfterLateUpdate, [drawing, quitScene] {
-      if (tf::World::activeSceneName() == quitScene) {
-        *drawing = true;
-        tf::MainLoop::keepAwake();
       }
     });
   });
