@@ -216,7 +216,7 @@ struct SizedTexture {
   SurfacePtr source;  // the pixels, for scaled copies
   std::map<ScaledKey, TexturePtr> scaled;
   size_t scaledBytes = 0;
-  int64_t usedAt = 0;  // the last frame that drew it (sprites)
+  int64_t usedAt = 0;  // the last frame that drew it (sprites, texts)
 };
 
 struct TextPiece {
@@ -796,11 +796,21 @@ void closeIdleFonts() {
 
 SizedTexture* textTexture(const std::string& family, int pt, int outlinePx, const std::string& text) {
   auto key = std::make_tuple(family, pt, outlinePx, text);
-  if (auto it = g.texts.find(key); it != g.texts.end()) return &it->second;
+  if (auto it = g.texts.find(key); it != g.texts.end()) {
+    it->second.usedAt = g.frames;
+    return &it->second;
+  }
   if (g.texts.size() >= kMaxTextTextures || g.textBytes > kMaxTextBytes) {
-    for (auto& [k, t] : g.texts) g.scaledBytes -= t.scaledBytes;
-    g.texts.clear();
-    g.textBytes = 0;
+    // A number counting up leaves a raster a frame: those the last frames drew stay.
+    for (auto it = g.texts.begin(); it != g.texts.end();) {
+      if (it->second.usedAt + 1 >= g.frames) {
+        ++it;
+        continue;
+      }
+      g.scaledBytes -= it->second.scaledBytes;
+      g.textBytes -= static_cast<size_t>(it->second.w) * it->second.h * 8;
+      it = g.texts.erase(it);
+    }
   }
   TTF_Font* f = font(family, pt);
   if (!f) return nullptr;
@@ -817,6 +827,7 @@ SizedTexture* textTexture(const std::string& family, int pt, int outlinePx, cons
     if (t.tex) SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
     g.textBytes += static_cast<size_t>(t.w) * t.h * 8;  // the texture and its source
   }
+  t.usedAt = g.frames;
   return &(g.texts[key] = std::move(t));
 }
 
