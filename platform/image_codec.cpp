@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+
 #include "platform/image_library.h"
 #include "platform/log.h"
 

@@ -11,7 +11,7 @@ namespace tf {
 
 class MainLoop {
  public:
-  // Drawn: after the frame has been drawn.
+  // Drawn: after the frame is drawn (or found unchanged and left as it was).
   enum class Stage { HttpPump, Dispatcher, Scheduler, Tweens, Drawn };
   using HookId = int;
   static HookId addHook(Stage stage, std::function<void()> fn);

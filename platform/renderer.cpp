@@ -15,8 +15,8 @@
 #include "platform/files.h"
 #include "platform/image_library.h"
 #include "platform/log.h"
-#include "platform/mapped_file.h"
 #include "platform/main_loop.h"
+#include "platform/mapped_file.h"
 #include "platform/node.h"
 #include "platform/particles.h"
 #include "platform/rich_text.h"
@@ -754,6 +754,7 @@ TTF_Font* font(const std::string& family, int pt) {
   }
   TTF_Font* f = nullptr;
   for (const auto& c : candidates) {
+    if (g.missing.count("fontfile:" + c.string())) continue;
     auto file = g.fontFiles.find(c);
     if (file == g.fontFiles.end()) {
       MappedFile mapped(c);
@@ -763,6 +764,7 @@ TTF_Font* font(const std::string& family, int pt) {
     SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
     if (rw && (f = TTF_OpenFontRW(rw, 1, pt))) break;
     log::error("Cannot open the font " + c.string() + ": " + TTF_GetError());
+    g.missing.insert("fontfile:" + c.string());
   }
   if (!f) {
     g.missing.insert("font:" + family);

@@ -21,11 +21,6 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-json readJson(const fs::path& p) {
-  std::ifstream in(p);
-  return json::parse(in, nullptr, false);
-}
-
 const char* kShare = R"(# share from the game menu
 set-pref TutorialState 10
 wait 4
@@ -66,7 +61,7 @@ TEST(SharePushScriptTest, ShareInTheGameMenuHandsAJpegOfTheGameScreenAndTheShare
   ASSERT_EQ(shares.size(), 2u) << "each tap shares";
   Settings::load(fs::path(TF_SOURCE_ASSETS) / "settings.json", "");
   for (const auto& folder : shares) {
-    const json sheet = readJson(folder / "share.json");
+    const json sheet = readDump(folder / "share.json");
     EXPECT_EQ(sheet["kind"], "sheet");
     EXPECT_EQ(sheet["title"], "Tallyfold");
     EXPECT_EQ(sheet["text"], Texts::shareTextGame + "\n" + Constants::sharePageUrl());
@@ -85,7 +80,7 @@ TEST(SharePushScriptTest, ShareInTheGameMenuHandsAJpegOfTheGameScreenAndTheShare
   ASSERT_EQ(shared->width, seen->width);
   ASSERT_EQ(shared->height, seen->height);
   EXPECT_LT(meanDifference(*shared, *seen), 6.0);
-  const json dump = readJson(work.path() / "shared.json");
+  const json dump = readDump(work.path() / "shared.json");
   EXPECT_EQ(dump["scene"], "Game");
   EXPECT_EQ(dump["screens"], json::array());
 }
@@ -108,7 +103,7 @@ TEST(SharePushScriptTest, APushDroppedIntoTheInboxDuringARunReachesTheRouting) {
   json home = json::value_t::discarded;
   while (home.is_discarded() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (fs::exists(work.path() / "home.json")) home = readJson(work.path() / "home.json");
+    if (fs::exists(work.path() / "home.json")) home = json::parse(readFile(work.path() / "home.json"), nullptr, false);
   }
   // Written aside and renamed in, so the game never reads half a file.
   const fs::path inbox = data / "push" / "inbox";
@@ -120,7 +115,7 @@ TEST(SharePushScriptTest, APushDroppedIntoTheInboxDuringARunReachesTheRouting) {
   game.join();
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(home["scene"], "Home");
-  EXPECT_EQ(readJson(work.path() / "after.json")["scene"], "Game") << "the routing loaded the game";
+  EXPECT_EQ(readDump(work.path() / "after.json")["scene"], "Game") << "the routing loaded the game";
   EXPECT_TRUE(fs::exists(data / "push" / "delivered" / "7.json"));
   EXPECT_TRUE(fs::is_empty(inbox));
 }
